@@ -17,6 +17,8 @@
 #include "search/exact.h"
 #include "search/search.h"
 
+using namespace quillfen;
+
 namespace {
 
 struct Fixture {

@@ -6,6 +6,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace quillfen {
+
 void buildColumnTable(ColumnTable& columns, const BernsteinTable& table) {
     for (int i = 0; i <= DEGREE; ++i) {
         for (int k = 0; k < TABLE_ROWS + 3; ++k)
@@ -84,3 +86,5 @@ ScanResult scanTable(const ColumnTable& columns, const Point2* ctrl, const Point
     return result;
 }
 #endif
+
+}  // namespace quillfen

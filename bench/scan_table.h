@@ -8,6 +8,8 @@
 
 #include "curve/bernstein.h"
 
+namespace quillfen {
+
 struct ColumnTable {
     alignas(16) double b[DEGREE + 1][TABLE_ROWS + 3];  // padded to a multiple of 4 rows
 };
@@ -21,3 +23,5 @@ struct ScanResult {
 
 // The row nearest q (the first on ties) among rows 0..1024, and its squared distance.
 ScanResult scanTable(const ColumnTable& columns, const Point2* ctrl, const Point2& q);
+
+}  // namespace quillfen

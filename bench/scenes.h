@@ -10,8 +10,12 @@
 
 #include "curve/scene.h"
 
-constexpr int RANDOM_SCENE_COUNT = 1000;
-constexpr unsigned RANDOM_SCENE_SEED = 20261211u;
+namespace quillfen {
+
+inline constexpr int RANDOM_SCENE_COUNT = 1000;
+inline constexpr unsigned RANDOM_SCENE_SEED = 20261211u;
 
 std::vector<Scene> randomScenes();
 std::vector<Scene> adversarialScenes();
+
+}  // namespace quillfen

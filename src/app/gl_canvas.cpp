@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+namespace quillfen {
+
 void GlCanvas::setColor(const Rgb& color) {
     glColor3d(color.r, color.g, color.b);
 }
@@ -41,3 +43,5 @@ void GlCanvas::pushTransform(double tx, double ty, double s) {
 void GlCanvas::popTransform() {
     glPopMatrix();
 }
+
+}  // namespace quillfen

@@ -6,6 +6,8 @@
 
 #include "draw/canvas.h"
 
+namespace quillfen {
+
 class GlCanvas final : public Canvas {
 public:
     void setColor(const Rgb& color) override;
@@ -16,3 +18,5 @@ public:
     void pushTransform(double tx, double ty, double s) override;
     void popTransform() override;
 };
+
+}  // namespace quillfen

@@ -4,6 +4,8 @@
 
 #include "app/view.h"
 
+namespace quillfen {
+
 namespace {
 // Offsets in whole pixels, in 64 bits: a point dragged far outside the window must not
 // overflow. Any offset of 6 or more is out of reach (36 > 30), so the squares that are
@@ -54,3 +56,5 @@ void handleMotion(Scene& scene, int x, int y) {
     const ScenePixel p = windowToScene(scene, x, y);
     scene.points[scene.selected] = {static_cast<double>(p.x), static_cast<double>(p.y)};
 }
+
+}  // namespace quillfen

@@ -7,15 +7,17 @@
 
 #include "curve/scene.h"
 
+namespace quillfen {
+
 // A point is within reach when its squared distance to the pointer, in whole
 // pixels, is below this (a radius of about 5.5 pixels).
-constexpr long long PICK_THRESHOLD = 30;
+inline constexpr long long PICK_THRESHOLD = 30;
 
-constexpr unsigned char KEY_ESCAPE = 27;
-constexpr unsigned char KEY_ENTER = 13;
-constexpr unsigned char KEY_BACKQUOTE = '`';
+inline constexpr unsigned char KEY_ESCAPE = 27;
+inline constexpr unsigned char KEY_ENTER = 13;
+inline constexpr unsigned char KEY_BACKQUOTE = '`';
 
-enum class MouseButton { Left, Middle, Right };
+enum class MouseButton { Left, Right, Other };  // Other: the middle button, wheel steps
 enum class ButtonState { Down, Up };
 enum class KeyAction { Redraw, Quit };
 
@@ -34,3 +36,5 @@ bool handleMouse(Scene& scene, MouseButton button, ButtonState state, int x, int
 // Moves the dragged point, if any, to window pixel (x, y). The frame is redrawn
 // either way.
 void handleMotion(Scene& scene, int x, int y);
+
+}  // namespace quillfen

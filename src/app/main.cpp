@@ -12,6 +12,7 @@
 #include "draw/frame.h"
 #include "search/search.h"
 
+namespace quillfen {
 namespace {
 
 // The curve basis, built once at start-up.
@@ -67,7 +68,7 @@ void keyboard(unsigned char key, int, int) {
 MouseButton toMouseButton(int button) {
     if (button == GLUT_LEFT_BUTTON) return MouseButton::Left;
     if (button == GLUT_RIGHT_BUTTON) return MouseButton::Right;
-    return MouseButton::Middle;  // the middle button and wheel steps: ignored
+    return MouseButton::Other;  // the middle button and wheel steps: ignored
 }
 
 void mouse(int button, int state, int x, int y) {
@@ -81,6 +82,9 @@ void motion(int x, int y) {
 }
 
 }  // namespace
+}  // namespace quillfen
+
+using namespace quillfen;
 
 int main(int argc, char** argv) {
     glutInit(&argc, argv);

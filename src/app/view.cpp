@@ -1,5 +1,7 @@
 #include "app/view.h"
 
+namespace quillfen {
+
 OrthoBounds orthoForWindow(int width, int height) {
     const int hw = width / 2;
     const int hh = height / 2;
@@ -12,3 +14,5 @@ ScenePixel windowToScene(const Scene& scene, int x, int y) {
     const std::int64_t hh = scene.windowHeight / 2;
     return {x - hw, hh - y};
 }
+
+}  // namespace quillfen

@@ -10,6 +10,8 @@
 
 #include "curve/scene.h"
 
+namespace quillfen {
+
 // Orthographic bounds for a window; `valid` is false when the window is 0 or 1 pixel
 // wide or tall, where left = right (or bottom = top) and the projection is undefined.
 struct OrthoBounds {
@@ -29,3 +31,5 @@ struct ScenePixel {
 };
 
 ScenePixel windowToScene(const Scene& scene, int x, int y);
+
+}  // namespace quillfen

@@ -5,7 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "cli/scene_line.h"
+#include "curve/scene_text.h"
+
+namespace quillfen {
 
 int runBatch(std::istream& in, std::ostream& out, std::ostream& err, const ReportOptions& options,
              const BernsteinTable& table) {
@@ -18,7 +20,7 @@ int runBatch(std::istream& in, std::ostream& out, std::ostream& err, const Repor
         if (isSkippedLine(line)) continue;
         const SceneNumbers parsed = parseSceneNumbers(line);
         if (parsed.error.empty()) {
-            const Scene scene = makeScene(parsed.points, options.boxBounds);
+            const Scene scene = sceneFromNumbers(parsed.numbers, options.boxBounds);
             searchScene(*state, scene, table);
             out << formatReport(scene, *state, options.exact) << '\n';
         } else {
@@ -39,3 +41,5 @@ int runBatch(std::istream& in, std::ostream& out, std::ostream& err, const Repor
     }
     return status;
 }
+
+}  // namespace quillfen

@@ -7,6 +7,8 @@
 #include "draw/frame.h"
 #include "search/exact.h"
 
+namespace quillfen {
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -34,19 +36,6 @@ std::string dumpLine(const Json& json) {
 }
 
 }  // namespace
-
-Scene makeScene(const Point2* points, bool boxBounds) {
-    Scene scene = defaultScene();
-    for (int i = 0; i < SCENE_POINT_COUNT; ++i) scene.points[i] = points[i];
-    scene.boxBounds = boxBounds;
-    return scene;
-}
-
-// A search resets its queue, pool, figures and best distance itself; only the nearest
-// point carries over, so putting it back at the origin gives a fresh state.
-void resetSearch(SearchState& state) {
-    state.bestPoint = {0.0, 0.0};
-}
 
 void searchScene(SearchState& state, const Scene& scene, const BernsteinTable& table) {
     resetSearch(state);
@@ -97,3 +86,5 @@ std::string formatLineError(long line, const std::string& message) {
     json["error"] = message;
     return dumpLine(json);
 }
+
+}  // namespace quillfen

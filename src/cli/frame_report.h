@@ -17,16 +17,12 @@
 #include "draw/canvas.h"
 #include "search/search.h"
 
+namespace quillfen {
+
 struct ReportOptions {
     bool boxBounds = false;  // rounded boxes instead of capsules
     bool exact = false;      // add the exact nearest point and the search's error
 };
-
-// A default-sized scene with the given five points (P0..P3, Q) and bound shape.
-Scene makeScene(const Point2* points, bool boxBounds);
-
-// Forgets every earlier search, including the nearest point it left behind.
-void resetSearch(SearchState& state);
 
 // Resets `state` and runs the search on `scene`, drawing nothing.
 void searchScene(SearchState& state, const Scene& scene, const BernsteinTable& table);
@@ -39,3 +35,5 @@ std::string formatReport(const Scene& scene, const SearchState& state, bool with
 
 // The JSON line (no newline) that stands for an input line that held no valid scene.
 std::string formatLineError(long line, const std::string& message);
+
+}  // namespace quillfen

@@ -9,9 +9,10 @@
 #include "cli/exit_status.h"
 #include "cli/frame_report.h"
 #include "cli/output_file.h"
-#include "cli/scene_line.h"
+#include "curve/scene_text.h"
 #include "draw/svg_canvas.h"
 
+namespace quillfen {
 namespace {
 
 constexpr int MAX_WINDOW_SIDE = 16384;
@@ -55,7 +56,7 @@ int runSingle(const Options& options, const BernsteinTable& table) {
             std::cerr << "quillfen-frame: --points: " << parsed.error << '\n';
             return STATUS_USAGE;
         }
-        scene = makeScene(parsed.points, options.box);
+        scene = sceneFromNumbers(parsed.numbers, options.box);
     }
     scene.boxBounds = options.box;  // the default scene too
     scene.hideOutlines = options.hideOutlines;
@@ -83,6 +84,9 @@ int runSingle(const Options& options, const BernsteinTable& table) {
 }
 
 }  // namespace
+}  // namespace quillfen
+
+using namespace quillfen;
 
 int main(int argc, char** argv) {
     Options options;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+namespace quillfen {
+
 namespace {
 
 constexpr mode_t CREATE_MODE = 0666;
@@ -72,3 +74,5 @@ bool writeFileReplacing(const std::string& path, std::string_view content, std::
     }
     return ok;
 }
+
+}  // namespace quillfen

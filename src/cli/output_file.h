@@ -11,5 +11,9 @@
 #include <string>
 #include <string_view>
 
+namespace quillfen {
+
 // Writes `content` to `path`; on failure returns false with a message in `error`.
 bool writeFileReplacing(const std::string& path, std::string_view content, std::string& error);
+
+}  // namespace quillfen

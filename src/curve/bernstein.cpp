@@ -1,5 +1,7 @@
 #include "curve/bernstein.h"
 
+namespace quillfen {
+
 Binomials buildBinomials() {
     Binomials b{};
     b.c[0] = 1;
@@ -24,3 +26,5 @@ void buildBernsteinTable(BernsteinTable& table, const Binomials& binomials) {
         }
     }
 }
+
+}  // namespace quillfen

@@ -6,11 +6,13 @@
 // Fixed-size, no allocation. Rows outside 0..1024 do not exist; callers never ask.
 #pragma once
 
-#include "curve/point2.h"
+#include "point2.h"
 
-constexpr int DEGREE = 3;
-constexpr int TABLE_STEPS = 1024;
-constexpr int TABLE_ROWS = TABLE_STEPS + 1;
+namespace quillfen {
+
+inline constexpr int DEGREE = 3;
+inline constexpr int TABLE_STEPS = 1024;
+inline constexpr int TABLE_ROWS = TABLE_STEPS + 1;
 
 struct BernsteinTable {
     double rows[TABLE_ROWS][DEGREE + 1];  // rows[k] = {B0, B1, B2, B3} at t = k/1024
@@ -57,3 +59,5 @@ inline Point2 evaluateRow(const BernsteinTable& table, const Point2* ctrl, int k
     y += ctrl[3].y * b[3];
     return {x, y};
 }
+
+}  // namespace quillfen

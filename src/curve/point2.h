@@ -4,7 +4,11 @@
 // window sizes. Plain record, no invariants.
 #pragma once
 
+namespace quillfen {
+
 struct Point2 {
     double x;
     double y;
 };
+
+}  // namespace quillfen

@@ -1,5 +1,7 @@
 #include "curve/scene.h"
 
+namespace quillfen {
+
 namespace {
 // P0..P3 of a gentle S-free arc from the lower left to the upper right, and Q
 // on the arc's axis of symmetry, inside its bend.
@@ -12,8 +14,18 @@ void resetScene(Scene& scene) {
     scene.selected = NO_SELECTION;
 }
 
+Scene sceneFromNumbers(const std::array<double, SCENE_NUMBER_COUNT>& numbers, bool boxBounds) {
+    Scene scene = defaultScene();
+    for (std::size_t i = 0; i < SCENE_POINT_COUNT; ++i)
+        scene.points[i] = {numbers[2 * i], numbers[2 * i + 1]};
+    scene.boxBounds = boxBounds;
+    return scene;
+}
+
 Scene defaultScene() {
     Scene scene;
     resetScene(scene);
     return scene;
 }
+
+}  // namespace quillfen

@@ -5,14 +5,25 @@
 // Plain record, no allocation; the viewer keeps one process-wide instance.
 #pragma once
 
-#include "curve/point2.h"
+#include <array>
 
-constexpr int CONTROL_POINT_COUNT = 4;
-constexpr int SCENE_POINT_COUNT = 5;
-constexpr int QUERY_POINT = 4;  // index of Q in Scene::points
-constexpr int NO_SELECTION = -1;
-constexpr int DEFAULT_WINDOW_WIDTH = 800;
-constexpr int DEFAULT_WINDOW_HEIGHT = 800;
+#include "point2.h"
+
+namespace quillfen {
+
+inline constexpr int CONTROL_POINT_COUNT = 4;
+inline constexpr int SCENE_POINT_COUNT = 5;
+inline constexpr int QUERY_POINT = 4;  // index of Q in Scene::points
+inline constexpr int NO_SELECTION = -1;
+inline constexpr int DEFAULT_WINDOW_WIDTH = 800;
+inline constexpr int DEFAULT_WINDOW_HEIGHT = 800;
+inline constexpr int SCENE_NUMBER_COUNT = 2 * SCENE_POINT_COUNT;  // X0, Y0, ..., QX, QY
+
+// Every coordinate of a scene lies within +-COORDINATE_BOUND. Within it every distance,
+// squared distance and radius the search and the drawing compute stays finite (squares
+// reach about 1e13, far below the double range); scenes are checked against it where
+// they enter the program (scene_text.h).
+inline constexpr double COORDINATE_BOUND = 1e6;
 
 struct Scene {
     Point2 points[SCENE_POINT_COUNT];
@@ -27,9 +38,16 @@ struct Scene {
 // flags and the window size are kept.
 void resetScene(Scene& scene);
 
+// A scene fresh from start-up with its five points set from ten numbers X0, Y0, ...,
+// QX, QY (P0..P3, then Q) and the given bound shape.
+Scene sceneFromNumbers(const std::array<double, SCENE_NUMBER_COUNT>& numbers,
+                       bool boxBounds = false);
+
 // A scene fresh from start-up: default points, no selection, capsules, outlines shown, 800 x 800.
 Scene defaultScene();
 
 inline const Point2& queryPoint(const Scene& scene) {
     return scene.points[QUERY_POINT];
 }
+
+}  // namespace quillfen

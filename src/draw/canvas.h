@@ -7,6 +7,8 @@
 // Implementations must not allocate per call.
 #pragma once
 
+namespace quillfen {
+
 enum class Primitive { Lines, LineStrip, Points };
 
 struct Rgb {
@@ -40,3 +42,5 @@ public:
     void pushTransform(double, double, double) override {}
     void popTransform() override {}
 };
+
+}  // namespace quillfen

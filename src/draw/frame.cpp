@@ -2,6 +2,8 @@
 
 #include "draw/outline.h"
 
+namespace quillfen {
+
 void drawConnector(Canvas& canvas, const Point2& q, const Point2& nearest) {
     canvas.setColor(CONNECTOR_COLOR);
     canvas.setLineWidth(CONNECTOR_WIDTH);
@@ -43,3 +45,5 @@ int drawFrame(Canvas& canvas, const Scene& scene, const BernsteinTable& table,
     drawPoints(canvas, scene);
     return outlineCount;
 }
+
+}  // namespace quillfen

@@ -6,19 +6,21 @@
 // the background and presenting the frame are the backend's. No allocation.
 #pragma once
 
-#include "curve/bernstein.h"
-#include "curve/scene.h"
-#include "draw/canvas.h"
-#include "search/search.h"
+#include "../curve/bernstein.h"
+#include "../curve/scene.h"
+#include "../search/search.h"
+#include "canvas.h"
 
-constexpr int CURVE_ROW_STRIDE = 16;  // table rows between two curve vertices: 65 vertices
-constexpr Rgb CURVE_COLOR = {0.0, 0.0, 0.0};
-constexpr Rgb CONNECTOR_COLOR = {1.0, 0.5, 0.0};
-constexpr Rgb CONTROL_POINT_COLOR = {1.0, 0.0, 0.0};
-constexpr Rgb QUERY_POINT_COLOR = {0.0, 0.5, 0.0};
-constexpr double CURVE_WIDTH = 1.0;
-constexpr double CONNECTOR_WIDTH = 1.5;
-constexpr double POINT_SIZE = 6.0;  // pixels; the backend sets it once
+namespace quillfen {
+
+inline constexpr int CURVE_ROW_STRIDE = 16;  // table rows between two curve vertices: 65 vertices
+inline constexpr Rgb CURVE_COLOR = {0.0, 0.0, 0.0};
+inline constexpr Rgb CONNECTOR_COLOR = {1.0, 0.5, 0.0};
+inline constexpr Rgb CONTROL_POINT_COLOR = {1.0, 0.0, 0.0};
+inline constexpr Rgb QUERY_POINT_COLOR = {0.0, 0.5, 0.0};
+inline constexpr double CURVE_WIDTH = 1.0;
+inline constexpr double CONNECTOR_WIDTH = 1.5;
+inline constexpr double POINT_SIZE = 6.0;  // pixels; the backend sets it once
 
 // The line from q to the nearest sample.
 void drawConnector(Canvas& canvas, const Point2& q, const Point2& nearest);
@@ -32,3 +34,5 @@ void drawPoints(Canvas& canvas, const Scene& scene);
 // Runs the search on the scene, drawing each retired node's outline as it is retired,
 // then the connector, the curve and the points. Returns the number of outlines drawn.
 int drawFrame(Canvas& canvas, const Scene& scene, const BernsteinTable& table, SearchState& search);
+
+}  // namespace quillfen

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "curve/bernstein.h"
+
+namespace quillfen {
 
 void drawArc(Canvas& canvas, double cx, double cy, double r, double a0, double a1) {
     canvas.pushTransform(cx, cy, r);
@@ -34,7 +37,7 @@ void drawCapsule(Canvas& canvas, const Point2& p0, const Point2& p1, double r) {
     const double s = std::sqrt((p1.x - p0.x) * (p1.x - p0.x) + (p0.y - p1.y) * (p0.y - p1.y)) / r;
     if (!(s > 0.0)) {
         // Chord of length 0: the region is the disc around the point (nothing when r = 0).
-        if (r > 0.0) drawArc(canvas, p0.x, p0.y, r, 0.0, 2.0 * PI);
+        if (r > 0.0) drawArc(canvas, p0.x, p0.y, r, 0.0, 2.0 * std::numbers::pi);
         return;
     }
     const Point2 n = {(p0.y - p1.y) / s, (p1.x - p0.x) / s};
@@ -49,9 +52,9 @@ void drawCapsule(Canvas& canvas, const Point2& p0, const Point2& p1, double r) {
     canvas.vertex(p1.x - n.x, p1.y - n.y);
     canvas.end();
     double theta = std::atan(n.y / n.x);
-    if (n.x < 0.0) theta += PI;
-    drawArc(canvas, p0.x, p0.y, r, theta, theta + PI);
-    drawArc(canvas, p1.x, p1.y, r, theta + PI, theta + 2.0 * PI);
+    if (n.x < 0.0) theta += std::numbers::pi;
+    drawArc(canvas, p0.x, p0.y, r, theta, theta + std::numbers::pi);
+    drawArc(canvas, p1.x, p1.y, r, theta + std::numbers::pi, theta + 2.0 * std::numbers::pi);
 }
 
 // The rectangle spanned by p0 and p1 grown by r: four sides, then four quarter-circle
@@ -71,10 +74,10 @@ void drawRoundedBox(Canvas& canvas, const Point2& p0, const Point2& p1, double r
     canvas.vertex(xmin - r, ymax);
     canvas.vertex(xmin - r, ymin);
     canvas.end();
-    drawArc(canvas, xmin, ymin, r, -PI, -PI / 2.0);
-    drawArc(canvas, xmax, ymin, r, -PI / 2.0, 0.0);
-    drawArc(canvas, xmax, ymax, r, 0.0, PI / 2.0);
-    drawArc(canvas, xmin, ymax, r, PI / 2.0, PI);
+    drawArc(canvas, xmin, ymin, r, -std::numbers::pi, -std::numbers::pi / 2.0);
+    drawArc(canvas, xmax, ymin, r, -std::numbers::pi / 2.0, 0.0);
+    drawArc(canvas, xmax, ymax, r, 0.0, std::numbers::pi / 2.0);
+    drawArc(canvas, xmin, ymax, r, std::numbers::pi / 2.0, std::numbers::pi);
 }
 }  // namespace
 
@@ -87,3 +90,5 @@ void drawOutline(Canvas& canvas, const Scene& scene, int& outlineCount, const Se
     else
         drawCapsule(canvas, node.p0, node.p1, node.radius);
 }
+
+}  // namespace quillfen

@@ -8,13 +8,16 @@
 // no vertex is ever non-finite. No allocation.
 #pragma once
 
-#include "curve/scene.h"
-#include "draw/canvas.h"
-#include "search/search_node.h"
+#include <numbers>
 
-constexpr double PI = 3.141592653589793;
-constexpr double ARC_STEP = PI / 30.0;  // 6 degrees
-constexpr double OUTLINE_WIDTH = 2.0;
+#include "../curve/scene.h"
+#include "../search/search_node.h"
+#include "canvas.h"
+
+namespace quillfen {
+
+inline constexpr double ARC_STEP = std::numbers::pi / 30.0;  // 6 degrees
+inline constexpr double OUTLINE_WIDTH = 2.0;
 
 // Arc of the circle (cx, cy, r) from angle a0 to a1 (radians, counter-clockwise,
 // a1 >= a0), as unit-circle vertices under a translate-and-scale transform.
@@ -25,3 +28,5 @@ Rgb outlineColor(int k);
 
 // Draws node's region unless the scene hides outlines; then advances outlineCount.
 void drawOutline(Canvas& canvas, const Scene& scene, int& outlineCount, const SearchNode& node);
+
+}  // namespace quillfen

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+namespace quillfen {
+
 namespace {
 
 constexpr std::size_t NUMBER_BUFFER = 32;  // a shortest-form double needs at most 24 chars
@@ -159,3 +161,5 @@ void SvgCanvas::writePoints() {
         body_ += "\"/>\n";
     }
 }
+
+}  // namespace quillfen

@@ -20,9 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "draw/canvas.h"
+#include "canvas.h"
 
-constexpr double SVG_POINT_RADIUS = 3.0;  // the viewer's 6-pixel points
+namespace quillfen {
+
+inline constexpr double SVG_POINT_RADIUS = 3.0;  // the viewer's 6-pixel points
 
 class SvgCanvas final : public Canvas {
 public:
@@ -67,3 +69,5 @@ private:
     double lineWidth_ = 1.0;
     double batchLineWidth_ = 1.0;
 };
+
+}  // namespace quillfen

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace quillfen {
+
 namespace {
 double secondDifferenceLength(const Point2& a, const Point2& b, const Point2& c) {
     const double x = a.x - 2.0 * b.x + c.x;
@@ -17,7 +19,4 @@ double rootRadius(const Point2* ctrl) {
     return std::max(first, second) * 3.0 * 0.25;
 }
 
-void computeKey(SearchNode& node, const Point2& q, bool boxBounds) {
-    node.key = boxBounds ? boxKey(node.p0, node.p1, node.radius, q)
-                         : capsuleKey(node.p0, node.p1, node.radius, q);
-}
+}  // namespace quillfen

@@ -9,12 +9,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "curve/point2.h"
-#include "search/search_node.h"
+#include "../curve/point2.h"
+
+namespace quillfen {
 
 // Radius factor of a child relative to its parent: halving t quarters the second
 // differences of the control polygon.
-constexpr double CHILD_RADIUS_FACTOR = 0.25;
+inline constexpr double CHILD_RADIUS_FACTOR = 0.25;
 
 // sqrt(dx^2 + dy^2), the x term added first.
 inline double distanceBetween(const Point2& a, const Point2& b) {
@@ -27,17 +28,21 @@ inline double distanceBetween(const Point2& a, const Point2& b) {
 // cubic the curve never strays further than that from its chord. ctrl = P0..P3.
 double rootRadius(const Point2* ctrl);
 
-// True when the cross product q x d - p0 x p1, formed from absolute coordinates, may
-// be mostly rounding: its terms reach M = |q.x dy| + |q.y dx| + |p0.x p1.y| + |p1.x p0.y|,
-// so the distance it gives is off by up to about 3 eps M / |d|. That stays below
-// 2^-20 |d| unless M > 2^31 |d|^2: a chord far shorter than its distance from the
-// origin (a tiny curve far out, or the flat end of a degenerate one). There the key
-// could overstate the distance and discard pieces holding nearer samples.
+// The cross product q x d - p0 x p1, formed from absolute coordinates, has terms as
+// large as M = |q.x dy| + |q.y dx| + |p0.x p1.y| + |p1.x p0.y|, so the distance it gives
+// may be off by a few eps M / |d| (eps = 2^-52). That error exceeds 2^-8 of the chord's
+// length |d| only when M > 2^44 |d|^2: a chord far shorter than its distance from the
+// origin (a tiny curve far out). There the key could overstate the distance by more
+// than the piece's own size and discard pieces holding nearer samples, so the cross
+// product is taken relative to p0 instead. Everywhere else the written form stands.
+inline constexpr double UNRELIABLE_CROSS_RATIO = 0x1p44;
+
+// True when the absolute cross product may be off by more than 2^-8 of the chord.
 inline bool crossIsUnreliable(const Point2& p0, const Point2& p1, const Point2& q, double dx,
                               double dy, double lengthSquared) {
     const double magnitude =
         std::fabs(q.x * dy) + std::fabs(q.y * dx) + std::fabs(p0.x * p1.y) + std::fabs(p1.x * p0.y);
-    return magnitude > 0x1p31 * lengthSquared;
+    return magnitude > UNRELIABLE_CROSS_RATIO * lengthSquared;
 }
 
 // capsuleKey for a chord whose end distances d0 = |p0 - q| and d1 = |p1 - q| are
@@ -78,5 +83,4 @@ inline double boxKey(const Point2& p0, const Point2& p1, double r, const Point2&
     return std::sqrt(ax * ax + ay * ay) - r;
 }
 
-// Sets node.key for query point q in the shape `boxBounds` selects.
-void computeKey(SearchNode& node, const Point2& q, bool boxBounds);
+}  // namespace quillfen

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+namespace quillfen {
+
 namespace {
 
 // Root searches stop once the step or the bracket falls below tolerance * t. The
@@ -258,3 +260,5 @@ ExactNearest exactNearest(const Point2* ctrl, const Point2& q) {
     offerCandidate(best, ctrl, q, 1.0);
     return {best.point, best.t, std::sqrt(best.squared)};
 }
+
+}  // namespace quillfen

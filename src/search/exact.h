@@ -14,12 +14,14 @@
 // equally near (f vanishes identically) the answer is t = 0.
 #pragma once
 
-#include "curve/point2.h"
+#include "../curve/point2.h"
+
+namespace quillfen {
 
 // Bound on the steps of one root search. A search usually ends within a dozen steps;
 // the bound ends it where rounding keeps the function's sign from settling or the
 // root lies so near t = 0 that its units in the last place are tiny.
-constexpr int EXACT_MAX_ITERATIONS = 100;
+inline constexpr int EXACT_MAX_ITERATIONS = 100;
 
 struct ExactNearest {
     Point2 point;     // B(t), evaluated in Bernstein form (exactly P0 at t = 0, P3 at t = 1)
@@ -30,3 +32,5 @@ struct ExactNearest {
 // Nearest point of the cubic with control points ctrl[0..3] to q, t in [0, 1]. Ties
 // keep the smallest t among the candidates. No allocation.
 ExactNearest exactNearest(const Point2* ctrl, const Point2& q);
+
+}  // namespace quillfen

@@ -11,8 +11,10 @@
 // key beside the pool index, so ordering never reads the pool.
 #pragma once
 
-constexpr int QUEUE_CAPACITY = 1024;
-constexpr int NO_NODE = -1;
+namespace quillfen {
+
+inline constexpr int QUEUE_CAPACITY = 1024;
+inline constexpr int NO_NODE = -1;
 
 struct QueueEntry {
     double key;
@@ -60,7 +62,7 @@ inline void nodeQueueClear(NodeQueue& queue) {
 }
 
 // Adds pool node `node` with `key`; false (and no change) when the queue is full.
-inline bool nodeQueuePush(NodeQueue& queue, int node, double key) {
+[[nodiscard]] inline bool nodeQueuePush(NodeQueue& queue, int node, double key) {
     if (queue.size >= QUEUE_CAPACITY) return false;
     queue.entries[queue.size] = {key, node};
     node_queue_detail::siftUp(queue, queue.size);
@@ -77,3 +79,5 @@ inline int nodeQueuePop(NodeQueue& queue) {
     node_queue_detail::siftDown(queue, 0);
     return top;
 }
+
+}  // namespace quillfen

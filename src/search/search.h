@@ -20,15 +20,19 @@
 // previous point stays (and bestRow is NO_ROW).
 #pragma once
 
-#include "curve/bernstein.h"
-#include "curve/scene.h"
-#include "search/bounds.h"
-#include "search/node_queue.h"
-#include "search/search_node.h"
+#include <cassert>
 
-constexpr int MAX_LEVEL = 10;
-constexpr double INITIAL_BEST_DISTANCE = 30000.0;  // the search's reach
-constexpr int NO_ROW = -1;
+#include "../curve/bernstein.h"
+#include "../curve/scene.h"
+#include "bounds.h"
+#include "node_queue.h"
+#include "search_node.h"
+
+namespace quillfen {
+
+inline constexpr int MAX_LEVEL = 10;
+inline constexpr double INITIAL_BEST_DISTANCE = 30000.0;  // the search's reach
+inline constexpr int NO_ROW = -1;
 
 struct SearchState {
     NodePool pool;
@@ -75,7 +79,7 @@ inline int midpointRow(const SearchNode& node) {
     return rowForParameter((node.t1 + node.t0) * 0.5);
 }
 
-// Key of a node with end distances d0, d1, as computeKey would set it.
+// Key of a node in the bound shape BOX selects; d0, d1 are its end distances from q.
 template <bool BOX>
 inline double keyOf(const SearchNode& node, const Point2& q, double d0, double d1) {
     if constexpr (BOX)
@@ -103,7 +107,11 @@ inline void enqueue(SearchState& state, int node, const Scene& scene, const Bern
         state.midPoint[node] = evaluateRow(table, scene.points, midpointRow(n));
         state.midDistance[node] = distanceBetween(state.midPoint[node], queryPoint(scene));
     }
-    nodeQueuePush(state.queue, node, n.key);
+    // Cannot fail: each expansion pops one entry and pushes at most two, and only the
+    // at most 1023 nodes of levels 0..9 are expanded, so the queue never holds more
+    // than 1 + 1023 = QUEUE_CAPACITY entries.
+    [[maybe_unused]] const bool queued = nodeQueuePush(state.queue, node, n.key);
+    assert(queued);
     if (state.queue.size > state.maxQueue) state.maxQueue = state.queue.size;
 }
 
@@ -185,6 +193,14 @@ void search(SearchState& state, const Scene& scene, const BernsteinTable& table,
 
 }  // namespace search_detail
 
+// Forgets every earlier search: the next search starts as the program's first frame
+// does, from the nearest point (0, 0). A search resets its queue, pool, figures and
+// best distance itself; the nearest point is the one thing it carries over.
+inline void resetSearch(SearchState& state) {
+    state.bestPoint = {0.0, 0.0};
+    state.bestRow = NO_ROW;
+}
+
 // One complete search on `scene` with the table; every retired node goes to
 // sink(const SearchNode&). Leaves the figures and the nearest sample in `state`.
 template <class Sink>
@@ -195,3 +211,5 @@ void runNearestSearch(SearchState& state, const Scene& scene, const BernsteinTab
     else
         search_detail::search<false>(state, scene, table, sink);
 }
+
+}  // namespace quillfen

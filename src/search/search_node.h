@@ -9,9 +9,11 @@
 
 #include <cstdint>
 
-#include "curve/point2.h"
+#include "../curve/point2.h"
 
-constexpr int POOL_CAPACITY = 2047;
+namespace quillfen {
+
+inline constexpr int POOL_CAPACITY = 2047;
 
 struct SearchNode {
     std::int32_t level;  // 0 for the root, parent + 1 for a child
@@ -26,3 +28,5 @@ struct SearchNode {
 struct NodePool {
     SearchNode nodes[POOL_CAPACITY];
 };
+
+}  // namespace quillfen

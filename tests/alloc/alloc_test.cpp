@@ -16,6 +16,8 @@
 #include "counting_allocator.h"
 #include "draw/frame.h"
 
+using namespace quillfen;
+
 namespace {
 
 // Storing a block's address here keeps the optimiser from eliding the allocation.

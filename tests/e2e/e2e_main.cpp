@@ -3,6 +3,8 @@
 
 #include "harness/viewer_test.h"
 
+using namespace quillfen;
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new XServerEnvironment);

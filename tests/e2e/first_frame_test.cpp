@@ -1,6 +1,8 @@
 // The frame the viewer draws at start-up, before any input.
 #include "harness/viewer_test.h"
 
+using namespace quillfen;
+
 namespace {
 using FirstFrameTest = ViewerTest;
 

@@ -6,6 +6,8 @@
 
 #include "harness/viewer_test.h"
 
+using namespace quillfen;
+
 namespace {
 using KeyboardTest = ViewerTest;
 

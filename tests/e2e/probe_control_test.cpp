@@ -3,6 +3,8 @@
 // otherwise pass everything.
 #include "harness/viewer_test.h"
 
+using namespace quillfen;
+
 namespace {
 using ProbeControlTest = ViewerTest;
 

@@ -5,6 +5,8 @@
 #include "harness/viewer_test.h"
 #include "harness/x_input.h"
 
+using namespace quillfen;
+
 namespace {
 using ResetTest = ViewerTest;
 

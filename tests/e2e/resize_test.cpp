@@ -3,6 +3,8 @@
 // neither kills the viewer nor spoils the frames after it grows again.
 #include "harness/viewer_test.h"
 
+using namespace quillfen;
+
 namespace {
 struct WindowSize {
     const char* name;

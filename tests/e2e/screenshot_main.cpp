@@ -8,6 +8,8 @@
 #include "harness/png_writer.h"
 #include "harness/viewer_session.h"
 
+using namespace quillfen;
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: " << argv[0] << " OUTPUT.png\n";

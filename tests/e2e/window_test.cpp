@@ -1,6 +1,8 @@
 // The viewer's window: its title, size and place on the screen.
 #include "harness/viewer_test.h"
 
+using namespace quillfen;
+
 namespace {
 using WindowTest = ViewerTest;
 

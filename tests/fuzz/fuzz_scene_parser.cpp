@@ -6,6 +6,7 @@
 // and separators in the text, no number opening with '+'; the same ten numbers as an
 // independent split on the separators read through strtod; and the numbers printed
 // back (shortest form) parse to the same bits. Any violation aborts.
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <clocale>
@@ -19,11 +20,13 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/scene_line.h"
+#include "curve/scene_text.h"
+
+using namespace quillfen;
 
 namespace {
 
-constexpr std::size_t MESSAGE_LIMIT = 160;
+constexpr std::size_t MESSAGE_LIMIT = 200;
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "fuzz_scene_parser: %s\n", what);
@@ -55,11 +58,7 @@ std::vector<std::string> splitOnSeparators(std::string_view text) {
 }
 
 void checkAccepted(std::string_view text, const SceneNumbers& parsed) {
-    double values[SCENE_NUMBER_COUNT];
-    for (int i = 0; i < SCENE_POINT_COUNT; ++i) {
-        values[2 * i] = parsed.points[i].x;
-        values[2 * i + 1] = parsed.points[i].y;
-    }
+    const std::array<double, SCENE_NUMBER_COUNT>& values = parsed.numbers;
     for (double v : values)
         require(std::isfinite(v) && std::fabs(v) <= COORDINATE_BOUND, "coordinate out of bound");
     for (char c : text)
@@ -75,7 +74,8 @@ void checkAccepted(std::string_view text, const SceneNumbers& parsed) {
         errno = 0;
         const double expected = std::strtod(token.c_str(), &end);
         require(end == token.c_str() + token.size(), "accepted a token strtod does not read");
-        require(sameBits(values[i], expected), "value differs from strtod's");
+        require(sameBits(values[static_cast<std::size_t>(i)], expected),
+                "value differs from strtod's");
     }
 
     char line[SCENE_NUMBER_COUNT * 32];
@@ -83,16 +83,15 @@ void checkAccepted(std::string_view text, const SceneNumbers& parsed) {
     char* const last = line + sizeof line;
     for (int i = 0; i < SCENE_NUMBER_COUNT; ++i) {
         if (i > 0) *out++ = ',';
-        const std::to_chars_result written = std::to_chars(out, last - 1, values[i]);
+        const std::to_chars_result written =
+            std::to_chars(out, last - 1, values[static_cast<std::size_t>(i)]);
         require(written.ec == std::errc(), "to_chars failed");
         out = written.ptr;
     }
     const SceneNumbers again = parseSceneNumbers(std::string_view(line, std::size_t(out - line)));
     require(again.error.empty(), "printed scene does not parse back");
-    for (int i = 0; i < SCENE_POINT_COUNT; ++i)
-        require(sameBits(again.points[i].x, parsed.points[i].x) &&
-                    sameBits(again.points[i].y, parsed.points[i].y),
-                "printed scene parses to other numbers");
+    for (std::size_t i = 0; i < SCENE_NUMBER_COUNT; ++i)
+        require(sameBits(again.numbers[i], values[i]), "printed scene parses to other numbers");
 }
 
 void checkRejected(const SceneNumbers& parsed) {

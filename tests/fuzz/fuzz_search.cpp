@@ -22,9 +22,10 @@
 
 #include "draw/frame.h"
 
+using namespace quillfen;
+
 namespace {
 
-constexpr double COORDINATE_LIMIT = 1e6;
 constexpr int TRANSFORM_DEPTH_LIMIT = 4;  // a frame nests one transform at most
 constexpr int BATCH_VERTEX_LIMIT = 1000;  // a full circle is 62 vertices
 
@@ -118,8 +119,8 @@ private:
 
 double clampCoordinate(double v) {
     if (std::isnan(v)) return 0.0;
-    if (v > COORDINATE_LIMIT) return COORDINATE_LIMIT;
-    if (v < -COORDINATE_LIMIT) return -COORDINATE_LIMIT;
+    if (v > COORDINATE_BOUND) return COORDINATE_BOUND;
+    if (v < -COORDINATE_BOUND) return -COORDINATE_BOUND;
     return v;
 }
 

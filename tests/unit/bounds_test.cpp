@@ -6,6 +6,8 @@
 
 #include "curve/scene.h"
 
+using namespace quillfen;
+
 namespace {
 
 struct KeyCase {
@@ -43,11 +45,6 @@ TEST(Bounds, CapsuleAndBoxKeys) {
         SCOPED_TRACE(c.what);
         EXPECT_DOUBLE_EQ(capsuleKey(c.p0, c.p1, c.r, c.q), c.capsule);
         EXPECT_DOUBLE_EQ(boxKey(c.p0, c.p1, c.r, c.q), c.box);
-        SearchNode node{0, c.p0, c.p1, 0.0, 1.0, c.r, 0.0};
-        computeKey(node, c.q, false);
-        EXPECT_EQ(node.key, capsuleKey(c.p0, c.p1, c.r, c.q));
-        computeKey(node, c.q, true);
-        EXPECT_EQ(node.key, boxKey(c.p0, c.p1, c.r, c.q));
     }
 }
 

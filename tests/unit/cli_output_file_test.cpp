@@ -9,6 +9,8 @@
 
 #include "cli/output_file.h"
 
+using namespace quillfen;
+
 namespace {
 
 namespace fs = std::filesystem;

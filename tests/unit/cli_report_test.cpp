@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -10,12 +11,14 @@
 #include "cli/batch.h"
 #include "cli/frame_report.h"
 #include "search/exact.h"
+#include "test_table.h"
+
+using namespace quillfen;
 
 namespace {
 
 struct ReportFixture : ::testing::Test {
-    static void SetUpTestSuite() { buildBernsteinTable(table, buildBinomials()); }
-    static BernsteinTable table;
+    const BernsteinTable& table = testTable();
     std::unique_ptr<SearchState> state = std::make_unique<SearchState>();
 
     std::string report(const Scene& scene, bool exact = false) {
@@ -23,15 +26,10 @@ struct ReportFixture : ::testing::Test {
         return formatReport(scene, *state, exact);
     }
 };
-BernsteinTable ReportFixture::table;
 
-Scene sceneOf(const std::vector<Point2>& points, bool box = false) {
-    return makeScene(points.data(), box);
-}
-
-const std::vector<Point2> DEFAULT_POINTS = {
-    {-225, -225}, {-225, 0}, {0, 225}, {225, 225}, {-160, 160}};
-const std::vector<Point2> FAR_QUERY = {{0, 0}, {10, 20}, {20, 20}, {30, 0}, {1e6, 1e6}};
+using SceneNumberArray = std::array<double, SCENE_NUMBER_COUNT>;
+const SceneNumberArray DEFAULT_NUMBERS = {-225, -225, -225, 0, 0, 225, 225, 225, -160, 160};
+const SceneNumberArray FAR_QUERY = {0, 0, 10, 20, 20, 20, 30, 0, 1e6, 1e6};
 
 TEST_F(ReportFixture, DefaultSceneLineIsExact) {
     EXPECT_EQ(report(defaultScene()),
@@ -41,7 +39,7 @@ TEST_F(ReportFixture, DefaultSceneLineIsExact) {
 }
 
 TEST_F(ReportFixture, BoxFiguresAndNumbersReadBackExactly) {
-    const Scene scene = sceneOf(DEFAULT_POINTS, true);
+    const Scene scene = sceneFromNumbers(DEFAULT_NUMBERS, true);
     const nlohmann::json json = nlohmann::json::parse(report(scene));
     EXPECT_EQ(json["shape"], "box");
     EXPECT_EQ(json["expansions"], 49);
@@ -54,7 +52,7 @@ TEST_F(ReportFixture, BoxFiguresAndNumbersReadBackExactly) {
 
 TEST_F(ReportFixture, EveryDoubleReadsBackToTheSameBits) {
     const Scene scene =
-        sceneOf({{-0.1, 1e-7}, {123.456, -7.25}, {1e6, -1e6}, {3, 1.0 / 3}, {-0.0, 5}});
+        sceneFromNumbers({-0.1, 1e-7, 123.456, -7.25, 1e6, -1e6, 3, 1.0 / 3, -0.0, 5});
     const nlohmann::json json = nlohmann::json::parse(report(scene, true));
     for (int i = 0; i < SCENE_POINT_COUNT; ++i) {
         EXPECT_EQ(json["points"][i][0].get<double>(), scene.points[i].x);
@@ -71,7 +69,7 @@ TEST_F(ReportFixture, EveryDoubleReadsBackToTheSameBits) {
 }
 
 TEST_F(ReportFixture, QueryOutOfReachReportsNoNearestPoint) {
-    const Scene scene = sceneOf(FAR_QUERY);
+    const Scene scene = sceneFromNumbers(FAR_QUERY);
     const nlohmann::json json = nlohmann::json::parse(report(scene, true));
     EXPECT_TRUE(json["nearest"].is_null());
     // The exact point exists all the same; only the comparison has nothing to measure.
@@ -85,7 +83,7 @@ TEST_F(ReportFixture, EachSceneStartsFromAFreshSearch) {
     // An unreachable Q leaves the search's point where the search started it: (0, 0),
     // whatever an earlier scene found.
     report(defaultScene());
-    report(sceneOf(FAR_QUERY));
+    report(sceneFromNumbers(FAR_QUERY));
     EXPECT_EQ(state->bestRow, NO_ROW);
     EXPECT_EQ(state->bestPoint.x, 0.0);
     EXPECT_EQ(state->bestPoint.y, 0.0);
@@ -101,7 +99,7 @@ BatchRun runBatchOn(const std::string& input, const ReportOptions& options = {})
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    BatchRun run{runBatch(in, out, err, options, ReportFixture::table), {}, err.str()};
+    BatchRun run{runBatch(in, out, err, options, testTable()), {}, err.str()};
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);) run.out.push_back(line);
     return run;
@@ -125,9 +123,9 @@ TEST_F(ReportFixture, BatchAnswersEveryLineAndFlagsTheBadOnes) {
     EXPECT_EQ(run.out[0], defaultLine);
     EXPECT_EQ(run.out[1], "{\"line\":4,\"error\":\"expected 10 numbers, found 3\"}");
     EXPECT_EQ(run.out[2], defaultLine);
-    EXPECT_EQ(run.out[3], report(sceneOf(FAR_QUERY)));
+    EXPECT_EQ(run.out[3], report(sceneFromNumbers(FAR_QUERY)));
     EXPECT_EQ(run.out[4], "{\"line\":8,\"error\":\"beyond the coordinate bound of 1e6: '1e7'\"}");
-    EXPECT_EQ(run.out[5], report(sceneOf({{0, 0}, {10, 20}, {20, 20}, {30, 0}, {5, 5}})));
+    EXPECT_EQ(run.out[5], report(sceneFromNumbers({0, 0, 10, 20, 20, 20, 30, 0, 5, 5})));
     EXPECT_EQ(run.err,
               "quillfen-frame: line 4: expected 10 numbers, found 3\n"
               "quillfen-frame: line 8: beyond the coordinate bound of 1e6: '1e7'\n");
@@ -138,7 +136,7 @@ TEST_F(ReportFixture, BatchOfGoodLinesSucceedsWithTheChosenOptions) {
     EXPECT_EQ(run.status, STATUS_OK);
     EXPECT_EQ(run.err, "");
     ASSERT_EQ(run.out.size(), 1u);
-    EXPECT_EQ(run.out[0], report(sceneOf(DEFAULT_POINTS, true), true));
+    EXPECT_EQ(run.out[0], report(sceneFromNumbers(DEFAULT_NUMBERS, true), true));
     EXPECT_EQ(runBatchOn("").status, STATUS_OK);
 }
 

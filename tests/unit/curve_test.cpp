@@ -2,14 +2,15 @@
 
 #include "curve/bernstein.h"
 #include "curve/scene.h"
+#include "test_table.h"
+
+using namespace quillfen;
 
 namespace {
 
 struct TableFixture : ::testing::Test {
-    static void SetUpTestSuite() { buildBernsteinTable(table, buildBinomials()); }
-    static BernsteinTable table;
+    const BernsteinTable& table = testTable();
 };
-BernsteinTable TableFixture::table;
 
 TEST(Binomials, AreOneThreeThree) {
     const Binomials b = buildBinomials();

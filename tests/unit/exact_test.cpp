@@ -19,6 +19,9 @@
 #include <string>
 
 #include "curve/bernstein.h"
+#include "test_table.h"
+
+using namespace quillfen;
 
 namespace {
 
@@ -195,8 +198,7 @@ TEST(ExactNearest, MatchesDenseSamplingOnRandomScenes) {
 // Many scenes against the 1025 rows the table search chooses from, at the viewer's
 // scale, with Q on the curve, and at the largest coordinates.
 TEST(ExactNearest, NeverBeatenByTableRows) {
-    BernsteinTable table{};
-    buildBernsteinTable(table, buildBinomials());
+    const BernsteinTable& table = testTable();
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (int scene = 0; scene < 3000; ++scene) {

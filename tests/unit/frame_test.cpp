@@ -7,6 +7,9 @@
 
 #include "draw/outline.h"
 #include "recording_canvas.h"
+#include "test_table.h"
+
+using namespace quillfen;
 
 namespace {
 
@@ -15,8 +18,7 @@ bool isOutlineColor(const Rgb& c) {
 }
 
 struct FrameFixture : ::testing::Test {
-    static void SetUpTestSuite() { buildBernsteinTable(table, buildBinomials()); }
-    static BernsteinTable table;
+    const BernsteinTable& table = testTable();
     std::unique_ptr<SearchState> search = std::make_unique<SearchState>();
     RecordingCanvas canvas;
 
@@ -34,7 +36,6 @@ struct FrameFixture : ::testing::Test {
         return colors;
     }
 };
-BernsteinTable FrameFixture::table;
 
 TEST_F(FrameFixture, DefaultFrameLayersAndFigures) {
     const Scene scene = defaultScene();

@@ -6,6 +6,8 @@
 
 #include "app/view.h"
 
+using namespace quillfen;
+
 namespace {
 
 // Window pixel of a scene point in the default 800 x 800 window.
@@ -93,7 +95,7 @@ TEST(Input, DragSequenceAndReset) {
     EXPECT_FALSE(handleMouse(scene, MouseButton::Left, ButtonState::Up, 0, 0));
     EXPECT_EQ(scene.selected, NO_SELECTION);
     EXPECT_FALSE(
-        handleMouse(scene, MouseButton::Middle, ButtonState::Down, pixelX(-160), pixelY(160)));
+        handleMouse(scene, MouseButton::Other, ButtonState::Down, pixelX(-160), pixelY(160)));
     EXPECT_FALSE(handleMouse(scene, MouseButton::Right, ButtonState::Up, 0, 0));
     EXPECT_EQ(scene.selected, NO_SELECTION);
 }

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <vector>
 
+using namespace quillfen;
+
 namespace {
 
 // Pushes pool indices 0, 1, 2, ... with the given keys and pops until empty.

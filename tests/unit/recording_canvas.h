@@ -9,6 +9,8 @@
 
 #include "draw/canvas.h"
 
+namespace quillfen {
+
 struct RecordedVertex {
     double x;
     double y;
@@ -62,3 +64,5 @@ private:
 inline bool sameColor(const Rgb& a, const Rgb& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b;
 }
+
+}  // namespace quillfen

@@ -7,11 +7,14 @@
 #include <random>
 #include <vector>
 
+#include "test_table.h"
+
+using namespace quillfen;
+
 namespace {
 
 struct SearchFixture : ::testing::Test {
-    static void SetUpTestSuite() { buildBernsteinTable(table, buildBinomials()); }
-    static BernsteinTable table;
+    const BernsteinTable& table = testTable();
     std::unique_ptr<SearchState> state = std::make_unique<SearchState>();
     std::vector<SearchNode> retired;
 
@@ -21,13 +24,10 @@ struct SearchFixture : ::testing::Test {
                          [this](const SearchNode& node) { retired.push_back(node); });
     }
 };
-BernsteinTable SearchFixture::table;
 
-Scene sceneWith(std::initializer_list<Point2> points, bool box = false) {
+Scene defaultWithBoxes() {
     Scene scene = defaultScene();
-    int i = 0;
-    for (const Point2& p : points) scene.points[i++] = p;
-    scene.boxBounds = box;
+    scene.boxBounds = true;
     return scene;
 }
 
@@ -46,10 +46,11 @@ TEST_F(SearchFixture, ReproducesKnownFigures) {
     const Point2 same = {10, 20};
     const FigureCase cases[] = {
         {"default, capsules", defaultScene(), 19, 18, 2, {-84.375, 84.375}, 512},
-        {"default, rounded boxes", sceneWith({}, true), 49, 22, 0, {-84.375, 84.375}, 512},
-        {"query on P0", sceneWith({p0, {-225, 0}, {0, 225}, {225, 225}, p0}), 10, 10, 0, p0, 0},
-        {"four equal control points", sceneWith({same, same, same, same, {50, 50}}), 19, 0, 0, same,
-         0},
+        {"default, rounded boxes", defaultWithBoxes(), 49, 22, 0, {-84.375, 84.375}, 512},
+        {"query on P0", sceneFromNumbers({-225, -225, -225, 0, 0, 225, 225, 225, -225, -225}), 10,
+         10, 0, p0, 0},
+        {"four equal control points", sceneFromNumbers({10, 20, 10, 20, 10, 20, 10, 20, 50, 50}),
+         19, 0, 0, same, 0},
     };
     for (const FigureCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -78,14 +79,14 @@ TEST_F(SearchFixture, DefaultSceneRetiresInTheDocumentedOrder) {
     EXPECT_EQ(retired[18].level, MAX_LEVEL);
     EXPECT_LE(retired[18].key, retired[19].key);
 
-    run(sceneWith({}, true));
+    run(defaultWithBoxes());
     EXPECT_EQ(state->pool.nodes[0].key, -168.75);  // Q lies inside the root's rectangle
 }
 
 TEST_F(SearchFixture, QueryOutOfReachEndsCleanlyAndKeepsLastPoint) {
     run(defaultScene());
     const Point2 previous = state->bestPoint;
-    run(sceneWith({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {1e6, 1e6}}));
+    run(sceneFromNumbers({0, 0, 1, 0, 2, 0, 3, 0, 1e6, 1e6}));
     EXPECT_EQ(state->bestRow, NO_ROW);
     EXPECT_EQ(state->bestDistance, INITIAL_BEST_DISTANCE);
     EXPECT_EQ(state->bestPoint.x, previous.x);
@@ -100,7 +101,7 @@ TEST_F(SearchFixture, QueryOutOfReachEndsCleanlyAndKeepsLastPoint) {
 TEST_F(SearchFixture, EqualEndDistancesKeepTheStart) {
     // A symmetric arch and Q on its axis below both ends: every midpoint is farther
     // than the ends, which tie, and the sample at t = 0 came first.
-    run(sceneWith({{-100, 0}, {-100, 300}, {100, 300}, {100, 0}, {0, -1000}}));
+    run(sceneFromNumbers({-100, 0, -100, 300, 100, 300, 100, 0, 0, -1000}));
     EXPECT_EQ(state->bestRow, 0);
     EXPECT_EQ(state->bestPoint.x, -100.0);
 }
@@ -140,11 +141,8 @@ namespace {
 // A curve a fraction of a unit long, a million units out: the capsule keys must not
 // discard the pieces holding the nearest samples (here row 3, 0.000504 from Q).
 TEST_F(SearchFixture, TinyCurveFarOutFindsTheNearSample) {
-    run(sceneWith({{999999, 999999},
-                   {999999.178734375, 999999},
-                   {999999.002, 999999.001},
-                   {999999.0030059009, 999999.125},
-                   {999999.0015, 999999.0005}}));
+    run(sceneFromNumbers({999999, 999999, 999999.178734375, 999999, 999999.002, 999999.001,
+                          999999.0030059009, 999999.125, 999999.0015, 999999.0005}));
     EXPECT_EQ(state->bestRow, 3);
     EXPECT_LT(state->bestDistance, 0.000505);
     EXPECT_EQ(state->retired, state->expansions + 1);

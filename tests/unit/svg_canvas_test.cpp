@@ -11,6 +11,9 @@
 #include "draw/frame.h"
 #include "draw/outline.h"
 #include "recording_canvas.h"
+#include "test_table.h"
+
+using namespace quillfen;
 
 namespace {
 
@@ -76,8 +79,7 @@ bool isOutlineColor(const std::string& color) {
 }
 
 struct DefaultFrame : ::testing::Test {
-    static void SetUpTestSuite() { buildBernsteinTable(table, buildBinomials()); }
-    static BernsteinTable table;
+    const BernsteinTable& table = testTable();
     std::unique_ptr<SearchState> search = std::make_unique<SearchState>();
 
     std::string svg(const Scene& scene) {
@@ -87,7 +89,6 @@ struct DefaultFrame : ::testing::Test {
         return canvas.document();
     }
 };
-BernsteinTable DefaultFrame::table;
 
 TEST_F(DefaultFrame, HasTheViewersLayersInWindowPixels) {
     const std::string document = svg(defaultScene());

@@ -13,6 +13,8 @@
 
 extern char** environ;
 
+namespace quillfen {
+
 namespace {
 // A wait status as exit code or signal.
 ExitStatus decode(int status) {
@@ -152,3 +154,5 @@ void ChildProcess::killAndReap() {
     int status = 0;
     if (waitpid(pid_, &status, 0) == pid_) status_ = decode(status);
 }
+
+}  // namespace quillfen

@@ -13,6 +13,8 @@
 
 #include "harness/deadline.h"
 
+namespace quillfen {
+
 // How a child ended, decoded from its wait status.
 struct ExitStatus {
     bool exited;  // true: ended by exit(), `code` holds its status; false: by a signal
@@ -62,3 +64,5 @@ private:
     pid_t pid_ = -1;
     std::optional<ExitStatus> status_;  // set once reaped
 };
+
+}  // namespace quillfen

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+namespace quillfen {
+
 using SteadyClock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::milliseconds;
 
@@ -26,7 +28,7 @@ private:
 
 // Pause between two polls: short enough to keep the suite fast, long enough to leave
 // the viewer the CPU when both cores are busy.
-constexpr Milliseconds POLL_INTERVAL{10};
+inline constexpr Milliseconds POLL_INTERVAL{10};
 
 // Calls `poll` until it returns true or the deadline passes; the last poll happens
 // at or after the deadline, so a condition met just in time still counts.
@@ -39,3 +41,5 @@ bool pollUntil(const Deadline& deadline, Poll&& poll) {
         std::this_thread::sleep_for(POLL_INTERVAL);
     }
 }
+
+}  // namespace quillfen

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <sstream>
 
+namespace quillfen {
+
 namespace {
 // Discs are 6 pixels wide; a probe this far from a point's centre is clear of its disc.
 constexpr double DISC_CLEARANCE = 6.0;
@@ -140,3 +142,5 @@ bool isQueryGreen(const Rgb8& c) {
     return ::testing::AssertionFailure()
            << count << " outline pixels, expected " << least << " to " << most;
 }
+
+}  // namespace quillfen

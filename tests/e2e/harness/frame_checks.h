@@ -10,6 +10,8 @@
 #include "harness/image.h"
 #include "harness/scene_model.h"
 
+namespace quillfen {
+
 struct Look {
     const char* name;
     bool (*matches)(const Rgb8&);
@@ -25,7 +27,7 @@ bool isControlRed(const Rgb8& c);
 bool isQueryGreen(const Rgb8& c);
 
 inline constexpr Look BACKGROUND = {"white background", isWhite, 0};
-constexpr int POINT_DISC = 6;
+inline constexpr int POINT_DISC = 6;
 inline constexpr Look CONTROL_POINT = {"red control point", isControlRed, 0, POINT_DISC};
 inline constexpr Look QUERY_POINT = {"dark green query point", isQueryGreen, 0, POINT_DISC};
 inline constexpr Look CURVE = {"dark curve", isCurveDark, 1};
@@ -50,3 +52,5 @@ inline constexpr Look OUTLINE = {"blue outline", isOutlineBlue, 1};
 // How many pixels are outline blue, as a result that fails when the count is not in
 // [least, most].
 ::testing::AssertionResult outlinePixelsBetween(const Image& frame, int least, int most);
+
+}  // namespace quillfen

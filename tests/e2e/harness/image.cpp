@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace quillfen {
+
 std::string toString(const Rgb8& c) {
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
            ")";
@@ -30,3 +32,5 @@ int countPixels(const Image& image, bool (*isClass)(const Rgb8&)) {
     for (const Rgb8& c : image.pixels()) count += isClass(c) ? 1 : 0;
     return count;
 }
+
+}  // namespace quillfen

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace quillfen {
+
 struct Rgb8 {
     std::uint8_t r;
     std::uint8_t g;
@@ -57,13 +59,13 @@ bool closeTo(const Rgb8& actual, const Rgb8& expected, int tolerance);
 
 // Colour channels of 0.5 come out as 127 or 128 depending on the driver's rounding,
 // so solid colours are compared within this many steps.
-constexpr int SOLID_TOLERANCE = 1;
+inline constexpr int SOLID_TOLERANCE = 1;
 
-constexpr Rgb8 WHITE = {255, 255, 255};
-constexpr Rgb8 RED = {255, 0, 0};
-constexpr Rgb8 DARK_GREEN = {0, 128, 0};
-constexpr Rgb8 ORANGE = {255, 128, 0};
-constexpr Rgb8 BLACK = {0, 0, 0};
+inline constexpr Rgb8 WHITE = {255, 255, 255};
+inline constexpr Rgb8 RED = {255, 0, 0};
+inline constexpr Rgb8 DARK_GREEN = {0, 128, 0};
+inline constexpr Rgb8 ORANGE = {255, 128, 0};
+inline constexpr Rgb8 BLACK = {0, 0, 0};
 
 // An outline pixel: (d, d, 1) for some d < 1, alone or blended over white or other
 // outlines, keeps red equal to green and both clearly below a full blue.
@@ -76,3 +78,5 @@ bool isCurveDark(const Rgb8& c);
 
 // Number of pixels of `image` for which `isClass` holds.
 int countPixels(const Image& image, bool (*isClass)(const Rgb8&));
+
+}  // namespace quillfen

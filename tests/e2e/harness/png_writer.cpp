@@ -7,6 +7,8 @@
 #include <fstream>
 #include <vector>
 
+namespace quillfen {
+
 namespace {
 using Bytes = std::vector<unsigned char>;
 
@@ -67,3 +69,5 @@ bool writePng(const std::string& path, const Image& image) {
     file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     return static_cast<bool>(file);
 }
+
+}  // namespace quillfen

@@ -5,5 +5,9 @@
 
 #include "harness/image.h"
 
+namespace quillfen {
+
 // Writes `image` to `path`, creating the parent directory; false if anything fails.
 bool writePng(const std::string& path, const Image& image);
+
+}  // namespace quillfen

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace quillfen {
+
 Pixel toPixel(ScenePoint p, int width, int height) {
     return {width / 2 + static_cast<int>(std::floor(p.x)),
             height / 2 - static_cast<int>(std::ceil(p.y))};
@@ -32,3 +34,5 @@ ScenePoint nearestSample(const ScenePoints& points) {
     }
     return best;
 }
+
+}  // namespace quillfen

@@ -9,17 +9,19 @@
 
 #include "harness/image.h"
 
+namespace quillfen {
+
 struct ScenePoint {
     double x;
     double y;
 };
 
-constexpr int SAMPLE_STEPS = 1024;
+inline constexpr int SAMPLE_STEPS = 1024;
 
 // P0..P3 of the cubic, then Q, as the viewer starts and as the right button restores.
 using ScenePoints = std::array<ScenePoint, 5>;
-constexpr int QUERY_INDEX = 4;
-constexpr ScenePoints DEFAULT_POINTS = {
+inline constexpr int QUERY_INDEX = 4;
+inline constexpr ScenePoints DEFAULT_POINTS = {
     {{-225.0, -225.0}, {-225.0, 0.0}, {0.0, 225.0}, {225.0, 225.0}, {-160.0, 160.0}}};
 
 // The pixel containing scene point p in a window of the given size.
@@ -33,3 +35,5 @@ ScenePoint nearestSample(const ScenePoints& points);
 
 // a + (b - a) * f.
 ScenePoint lerp(ScenePoint a, ScenePoint b, double f);
+
+}  // namespace quillfen

@@ -7,6 +7,8 @@
 
 #include "harness/x_input.h"
 
+namespace quillfen {
+
 namespace {
 // LeakSanitizer reports Mesa's own leaks when the viewer exits; they are not ours.
 std::string asanOptionsForViewer() {
@@ -127,3 +129,5 @@ void ViewerSession::key(KeySym keysym) {
 void ViewerSession::resize(int width, int height) {
     resizeWindow(display(), window_, width, height);
 }
+
+}  // namespace quillfen

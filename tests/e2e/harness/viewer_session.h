@@ -17,11 +17,13 @@
 #include "harness/x_server.h"
 #include "harness/x_window.h"
 
-constexpr char VIEWER_TITLE[] = "Quillfen";
+namespace quillfen {
+
+inline constexpr char VIEWER_TITLE[] = "Quillfen";
 // A cold start under llvmpipe on a loaded machine takes a few seconds at worst.
-constexpr Milliseconds START_BUDGET{20000};
+inline constexpr Milliseconds START_BUDGET{20000};
 // Budget for a frame to show the effect of one input.
-constexpr Milliseconds FRAME_BUDGET{10000};
+inline constexpr Milliseconds FRAME_BUDGET{10000};
 
 // What a frame wait ends with: whether the condition was met, and the last frame read.
 struct FrameWait {
@@ -76,3 +78,5 @@ private:
 // A first frame is complete when the background is white, the four control points
 // are red and Q is dark green at their default places.
 bool firstFrameDrawn(const Image& frame);
+
+}  // namespace quillfen

@@ -4,6 +4,8 @@
 
 #include "harness/png_writer.h"
 
+namespace quillfen {
+
 namespace {
 std::unique_ptr<XServer> gServer;
 
@@ -95,3 +97,5 @@ std::string ViewerTest::saveShot(const Image& frame) {
         "the outlines shown again (while settling)",
         [](const Image& f) { return outlinePixelsBetween(f, 1, f.width() * f.height()); }, &frame);
 }
+
+}  // namespace quillfen

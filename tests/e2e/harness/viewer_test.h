@@ -16,6 +16,8 @@
 #include "harness/frame_checks.h"
 #include "harness/viewer_session.h"
 
+namespace quillfen {
+
 class XServerEnvironment : public ::testing::Environment {
 public:
     void SetUp() override;
@@ -57,3 +59,5 @@ private:
     std::unique_ptr<ViewerSession> viewer_;
     int shots_ = 0;
 };
+
+}  // namespace quillfen

@@ -2,6 +2,8 @@
 
 #include <X11/extensions/XTest.h>
 
+namespace quillfen {
+
 namespace {
 // Waits for the server to process everything sent so far.
 void sync(Display* display) {
@@ -42,3 +44,5 @@ void tapKey(Display* display, KeySym keysym) {
     XTestFakeKeyEvent(display, code, False, CurrentTime);
     sync(display);
 }
+
+}  // namespace quillfen

@@ -7,6 +7,8 @@
 
 #include <X11/Xlib.h>
 
+namespace quillfen {
+
 void movePointer(Display* display, int screenX, int screenY);
 
 // button: 1 left, 2 middle, 3 right.
@@ -17,3 +19,5 @@ void releaseAllButtons(Display* display);
 
 // Presses and releases the key that produces `keysym` without modifiers.
 void tapKey(Display* display, KeySym keysym);
+
+}  // namespace quillfen

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <utility>
 
+namespace quillfen {
+
 namespace {
 constexpr int SCREEN_WIDTH = 1280;
 constexpr int SCREEN_HEIGHT = 1024;
@@ -124,3 +126,5 @@ Window XServer::root() const {
 int XServer::errorCount() {
     return gErrorCount;
 }
+
+}  // namespace quillfen

@@ -15,6 +15,8 @@
 
 #include "harness/child_process.h"
 
+namespace quillfen {
+
 class XServer {
 public:
     // Starts Xvfb, reads its display number and connects. On failure returns nullptr
@@ -44,3 +46,5 @@ private:
 
 // The full path of an executable found on PATH, or nullopt.
 std::optional<std::string> findOnPath(const std::string& name);
+
+}  // namespace quillfen

@@ -6,6 +6,8 @@
 
 #include "harness/x_server.h"
 
+namespace quillfen {
+
 namespace {
 // The direct children of `parent`, bottom to top; empty if it is gone.
 std::vector<Window> childrenOf(Display* display, Window parent) {
@@ -116,3 +118,5 @@ void resizeWindow(Display* display, Window window, int width, int height) {
     XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(display, False);
 }
+
+}  // namespace quillfen

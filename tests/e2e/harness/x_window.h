@@ -13,6 +13,8 @@
 #include "harness/deadline.h"
 #include "harness/image.h"
 
+namespace quillfen {
+
 // Position relative to the root window and inner size, in pixels.
 struct WindowGeometry {
     int x;
@@ -40,3 +42,5 @@ std::optional<Image> captureWindow(Display* display, Window window);
 
 // Asks the server to resize the window (no window manager stands in between).
 void resizeWindow(Display* display, Window window, int width, int height);
+
+}  // namespace quillfen

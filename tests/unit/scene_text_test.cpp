@@ -1,6 +1,11 @@
+#include "curve/scene_text.h"
+
 #include <gtest/gtest.h>
 
-#include "cli/scene_line.h"
+#include <cmath>
+#include <string>
+
+using namespace quillfen;
 
 namespace {
 
@@ -23,12 +28,13 @@ TEST(SceneLine, ReadsTenNumbersWithAnyMixOfSeparators) {
         SCOPED_TRACE(c.text);
         const SceneNumbers parsed = parseSceneNumbers(c.text);
         ASSERT_EQ(parsed.error, "");
-        EXPECT_EQ(parsed.points[0].x, c.first.x);
-        EXPECT_EQ(parsed.points[0].y, c.first.y);
-        EXPECT_EQ(parsed.points[1].x, 3.0);
-        EXPECT_EQ(parsed.points[3].y, 8.0);
-        EXPECT_EQ(parsed.points[QUERY_POINT].x, c.query.x);
-        EXPECT_EQ(parsed.points[QUERY_POINT].y, c.query.y);
+        const Scene scene = sceneFromNumbers(parsed.numbers);
+        EXPECT_EQ(scene.points[0].x, c.first.x);
+        EXPECT_EQ(scene.points[0].y, c.first.y);
+        EXPECT_EQ(scene.points[1].x, 3.0);
+        EXPECT_EQ(scene.points[3].y, 8.0);
+        EXPECT_EQ(queryPoint(scene).x, c.query.x);
+        EXPECT_EQ(queryPoint(scene).y, c.query.y);
     }
 }
 
@@ -50,22 +56,49 @@ TEST(SceneLine, NamesTheFirstProblemOfABadLine) {
         {"1,2,3,4,-,6,7,8,9,10", "not a number: '-'"},
         {"1,2,3,4,5,6,7,8,9,inf", "not finite: 'inf'"},
         {"nan,2,3,4,5,6,7,8,9,10", "not finite: 'nan'"},
-        {"1,2,3,4,5,6,7,8,9,1e400", "out of the double range: '1e400'"},
-        {"1,2,3,4,5,6,7,8,9,1e-400", "out of the double range: '1e-400'"},
+        {"1,2,3,4,5,6,7,8,9,1e400", "beyond the coordinate bound of 1e6: '1e400'"},
+        {"1,2,3,4,5,6,7,8,9,-1e99999999999",
+         "beyond the coordinate bound of 1e6: '-1e99999999999'"},
+        {"1,2,3,4,5,6,7,8,9,Infinity", "not finite: 'Infinity'"},
+        {"1,2,3,4,5,6,7,8,9,1e", "not a number: '1e'"},
+        {"1,2,3,4,5,6,7,8,9,.", "not a number: '.'"},
+        {"1,2,3,4,5,6,7,8,9,1e+-5", "not a number: '1e+-5'"},
         {"1,2,3,4,5,6,7,8,9,1000000.0001", "beyond the coordinate bound of 1e6: '1000000.0001'"},
         {"-2e6,2,3,4,5,6,7,8,9,10", "beyond the coordinate bound of 1e6: '-2e6'"},
         {"1,,2,3,4,5,6,7,8,9,10", "missing number before ','"},
         {",1,2,3,4,5,6,7,8,9,10", "missing number before ','"},
         {"1,2,3,4,5,6,7,8,9,10,", "missing number after ','"},
         {"1,2,3,4,5,6,7,8,9,10 , ", "missing number after ','"},
-        // Bad tokens are shown cut short and with non-printable bytes masked.
-        {"1,2,3,4,5,6,7,8,9,\x01x\xff", "not a number: '?x?'"},
+        // Bad tokens are shown cut short, with bytes outside printable ASCII escaped.
+        {"1,2,3,4,5,6,7,8,9,\x01x\xff\\", "not a number: '\\x01x\\xff\\\\'"},
+        {"\xef\xbb\xbf"
+         "1,2,3,4,5,6,7,8,9,10",
+         "not a number: '\\xef\\xbb\\xbf1'"},
         {"1,2,3,4,5,6,7,8,9,abcdefghijabcdefghijabcdefghijabcdefghij",
          "not a number: 'abcdefghijabcdefghijabcdefghijab...'"},
     };
     for (const BadLine& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parseSceneNumbers(c.text).error, c.error);
+    }
+}
+
+// Too small for a double is rounding like any other: the nearest double, a subnormal
+// or a zero that keeps its sign.
+TEST(SceneLine, NumbersTooSmallForADoubleReadAsTheNearestDouble) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"1e-310", 1e-310},     {"1e-400", 0.0},        {"-1e-400", -0.0},
+        {"0.0000e-99999", 0.0}, {"4.9e-324", 4.9e-324}, {"1e+2", 100.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const SceneNumbers parsed = parseSceneNumbers(std::string("1 2 3 4 5 6 7 8 9 ") + c.text);
+        ASSERT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.numbers[9], c.value);
+        EXPECT_EQ(std::signbit(parsed.numbers[9]), std::signbit(c.value));
     }
 }
 

@@ -1,0 +1,44 @@
+// scene_text.h — a scene written as text: ten numbers X0 Y0 X1 Y1 X2 Y2 X3 Y3 QX QY.
+//
+// The one reader of scenes for every front end: quillfen-frame's --points and batch
+// lines, the viewer's --points, the browser edition's link. Numbers are separated by a
+// comma, by whitespace (space, tab, carriage return) or by a comma with whitespace
+// around it; whitespace may also lead and trail. An empty field (two commas in a row,
+// a comma at either end) is an error. A number is a plain decimal, read whole: an
+// optional '-', digits with an optional fraction, an optional exponent whose sign may
+// be '+' (`-12.5`, `3e2`, `.5`, `1.`). No leading '+', no hexadecimal, no "inf" or
+// "nan"; the locale never matters. A value too small for a double reads as what the
+// nearest double is (a subnormal, or zero with the number's sign), like any other
+// rounding. Every coordinate must lie within +-COORDINATE_BOUND (scene.h).
+//
+// Only the error message allocates.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "scene.h"
+
+namespace quillfen {
+
+inline constexpr std::size_t QUOTED_TOKEN_LIMIT = 32;  // longer bad tokens are cut in messages
+
+struct SceneNumbers {
+    std::array<double, SCENE_NUMBER_COUNT> numbers;  // X0..QY; meaningful only without error
+    std::string error;                               // empty when the text held a valid scene
+};
+
+// Reads the ten numbers of a scene; on failure `error` names the first problem.
+SceneNumbers parseSceneNumbers(std::string_view text);
+
+// True for the lines batch input skips: blank, or '#' as the first non-blank character.
+bool isSkippedLine(std::string_view line);
+
+// `text` between single quotes, cut to QUOTED_TOKEN_LIMIT bytes ("..." marks the cut),
+// every byte outside printable ASCII and every backslash escaped (\x01, \xff, \\):
+// safe to print to a terminal whatever the text held.
+std::string quotedForMessage(std::string_view text);
+
+}  // namespace quillfen
