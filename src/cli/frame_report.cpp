@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "draw/frame.h"
-#include "search/exact.h"
+#include "search/figures.h"
 
 namespace quillfen {
 
@@ -54,27 +54,27 @@ std::string formatReport(const Scene& scene, const SearchState& state, bool with
     Json points = Json::array();
     for (const Point2& p : scene.points) points.push_back(pointPair(p));
     json["points"] = std::move(points);
-    json["expansions"] = state.expansions;
-    json["discarded"] = state.discarded;
-    json["retired"] = state.retired;
-    json["maxQueue"] = state.maxQueue;
-    const bool found = state.bestRow != NO_ROW;
-    if (found) {
-        json["nearest"] = {{"x", number(state.bestPoint.x)},
-                           {"y", number(state.bestPoint.y)},
-                           {"t", number(state.bestRow / static_cast<double>(TABLE_STEPS))},
-                           {"distance", number(state.bestDistance)}};
+    const SearchFigures figures = searchFigures(state);
+    json["expansions"] = figures.expansions;
+    json["discarded"] = figures.discarded;
+    json["retired"] = figures.retired;
+    json["maxQueue"] = figures.maxQueue;
+    if (figures.found) {
+        json["nearest"] = {{"x", number(figures.point.x)},
+                           {"y", number(figures.point.y)},
+                           {"t", number(figures.t)},
+                           {"distance", number(figures.distance)}};
     } else {
         json["nearest"] = nullptr;
     }
     if (withExact) {
-        const ExactNearest exact = exactNearest(scene.points, queryPoint(scene));
+        const ExactComparison c = compareWithExact(scene, figures);
         // With no search result there is nothing to measure the exact point against.
-        const Json error = found ? number(state.bestDistance - exact.distance) : Json(nullptr);
-        json["exact"] = {{"x", number(exact.point.x)},
-                         {"y", number(exact.point.y)},
-                         {"t", number(exact.t)},
-                         {"distance", number(exact.distance)},
+        const Json error = c.hasError ? number(c.error) : Json(nullptr);
+        json["exact"] = {{"x", number(c.exact.point.x)},
+                         {"y", number(c.exact.point.y)},
+                         {"t", number(c.exact.t)},
+                         {"distance", number(c.exact.distance)},
                          {"error", error}};
     }
     return dumpLine(json);
