@@ -24,6 +24,8 @@
 #include "search/search.h"
 #include "web/web_canvas.h"
 
+// JavaScript bodies: clang-format would take them for C++ and split their operators.
+// clang-format off
 EM_JS(void, qfFrameDrawn, (), {
     if (Module['onFrameDrawn']) Module['onFrameDrawn']();
 });
@@ -39,6 +41,7 @@ EM_JS(double, qfCanvasPixelY, (double clientY, int frameHeight), {
     return Math.floor((clientY - r.top) * frameHeight / (r.height || frameHeight));
 });
 EM_JS(double, qfPixelRatio, (), { return window.devicePixelRatio || 1; });
+// clang-format on
 
 namespace quillfen {
 namespace {

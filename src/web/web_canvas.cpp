@@ -3,6 +3,9 @@
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
+// JavaScript bodies: clang-format would take them for C++ and split their operators.
+// clang-format off
+
 // The page hands its canvas to the module as Module.canvas; the context lives beside it.
 // Sizes are CSS pixels; the backing store has devicePixelRatio device pixels for each.
 EM_JS(void, qfBeginFrame, (int width, int height), {
@@ -10,7 +13,7 @@ EM_JS(void, qfBeginFrame, (int width, int height), {
     const ratio = window.devicePixelRatio || 1;
     const w = Math.round(width * ratio);
     const h = Math.round(height * ratio);
-    if (canvas.width != = w || canvas.height != = h) {
+    if (canvas.width !== w || canvas.height !== h) {
         canvas.width = w;
         canvas.height = h;
         Module['qfCtx'] = null;
@@ -46,7 +49,7 @@ EM_JS(void, qfStroke, (const double* positions, int count, int strip), {
     for (let i = 0; i < count; ++i) {
         const x = heap[base + 2 * i];
         const y = heap[base + 2 * i + 1];
-        if (i == = 0 || (!strip&& i % 2 == = 0))
+        if (i === 0 || (!strip && i % 2 === 0))
             ctx.moveTo(x, y);
         else
             ctx.lineTo(x, y);
@@ -60,6 +63,8 @@ EM_JS(void, qfDisc, (double x, double y, double diameter), {
     ctx.arc(x, y, diameter / 2, 0, 2 * Math.PI);
     ctx.fill();
 });
+
+// clang-format on
 
 namespace quillfen {
 

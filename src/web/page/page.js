@@ -300,6 +300,15 @@ var quillfenPage = (function () {
     // Keys typed into the panel's controls are theirs: Enter on a focused button presses
     // that button and must not also switch the bounds.
     $('panel').addEventListener('keydown', function (e) { e.stopPropagation(); });
+    // A button clicked with the mouse, or a press on the canvas, hands the keys back to
+    // the picture, as in the window.
+    Array.prototype.forEach.call(document.querySelectorAll('#panel button'), function (b) {
+      b.addEventListener('click', function (e) { if (e.detail > 0) b.blur(); });
+    });
+    $('canvas').addEventListener('mousedown', function () {
+      var focused = document.activeElement;
+      if (focused && focused !== document.body && focused.blur) focused.blur();
+    });
     $('canvas').addEventListener('contextmenu', function (e) { e.preventDefault(); });
   }
 
