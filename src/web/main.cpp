@@ -134,6 +134,7 @@ void recordFigures() {
 void drawNow() {
     gCanvas.beginFrame(gScene, gView);
     drawFrame(gCanvas, gScene, gTable, gSearch);
+    gCanvas.endFrame();
     recordFigures();
 }
 

@@ -6,11 +6,15 @@
 // lands exactly where the desktop viewer draws it. Colours are the window's 8-bit
 // values (colorChannel8); points are filled discs POINT_SIZE pixels across.
 //
-// Line batches collect up to BATCH_CAPACITY vertices in a fixed buffer and are stroked
-// with one call into JavaScript; a longer batch is stroked in parts (a strip repeats
-// its last vertex). Transforms nest TRANSFORM_DEPTH deep; deeper pushes are ignored.
-// Nothing is allocated per call.
+// Calling into JavaScript costs more than drawing a segment, so lines and strips of one
+// colour and width collect in one path of up to PATH_CAPACITY vertices, stroked with one
+// call when the colour or the width changes, points begin, the path is full (a strip or
+// an unfinished segment carries on from its last vertex), or the frame ends. An outline
+// (its lines and its arcs) is one stroke. Transforms nest TRANSFORM_DEPTH deep; deeper
+// pushes are counted but not applied. Nothing is allocated per call.
 #pragma once
+
+#include <cstdint>
 
 #include "app/view.h"
 #include "curve/scene.h"
@@ -21,12 +25,14 @@ namespace quillfen {
 
 class WebCanvas final : public Canvas {
 public:
-    static constexpr int BATCH_CAPACITY = 256;
+    static constexpr int PATH_CAPACITY = 1024;
     static constexpr int TRANSFORM_DEPTH = 4;
 
     // Clears the page's canvas to white for a frame of `scene` seen through `view`;
     // sizes the backing store for the current devicePixelRatio first.
     void beginFrame(const Scene& scene, const ViewTransform& view);
+    // Strokes what is still pending.
+    void endFrame();
 
     void setColor(const Rgb& color) override;
     void setLineWidth(double width) override;
@@ -45,16 +51,22 @@ private:
     };
 
     void flush();
+    void append(const Point2& p, bool moveTo);
+    bool startsSubpath() const;
 
     Scene frameScene_{};
     ViewTransform view_{};
     Affine stack_[TRANSFORM_DEPTH]{};
-    int depth_ = 0;  // pushes beyond the first TRANSFORM_DEPTH are counted, not kept
+    int depth_ = 0;
+    std::int32_t color_ = 0;  // 0xRRGGBB
+    double width_ = 1.0;
     Primitive primitive_ = Primitive::Lines;
-    bool inBatch_ = false;
-    // Window positions of the batch so far, x then y.
-    double batch_[2 * BATCH_CAPACITY]{};
+    int batchVertices_ = 0;  // vertices since begin
+    // The pending path: window positions (x, y pairs) and whether each starts a subpath.
+    double path_[2 * PATH_CAPACITY]{};
+    std::uint8_t moveTo_[PATH_CAPACITY]{};
     int count_ = 0;
+    Point2 last_{};  // the last vertex appended, to carry a strip across a flush
 };
 
 }  // namespace quillfen

@@ -18,7 +18,7 @@ var quillfenPage = (function () {
   var MESSAGE_SHOWN_LIMIT = 200;  // characters of a bad link shown in its message
 
   var module = null;
-  var api = { ready: false, frames: 0, figures: figures, setScene: setScene };
+  var api = { ready: false, frames: 0, figures: figures, setScene: setScene, drawNow: drawNow };
   window.quillfen = api;
 
   function $(id) { return document.getElementById(id); }
@@ -189,6 +189,12 @@ var quillfenPage = (function () {
       module._free(ptr);
     }
     showMessage('');
+  }
+
+  // window.quillfen.drawNow: draws the current frame at once, changed or not, without
+  // telling the panel (for timing the frame).
+  function drawNow() {
+    if (module) module._qf_draw_now();
   }
 
   // ---- the panel, after every frame ----
