@@ -131,7 +131,7 @@ std::string viewerHelpText() {
            "  --help                    print this help and exit\n"
            "  --version                 print the version and exit\n"
            "  -display DISPLAY          GLUT: the X display to open the window on\n"
-           "  -geometry WxH+X+Y         GLUT: window size and position (default 800x800+300+100)\n"
+           "  -geometry WxH+X+Y         GLUT: size and place (default 800x800+300+100)\n"
            "  -direct, -indirect, -iconic, -gldebug, -sync   GLUT's other options\n"
            "\n"
            "Controls:\n"

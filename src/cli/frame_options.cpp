@@ -32,18 +32,14 @@ struct OptionSpec {
 constexpr OptionSpec OPTIONS[] = {
     {OptionId::Points, "--points", "X0,Y0,...,QX,QY",
      "the scene (default: the viewer's start-up scene)"},
-    {OptionId::Box, "--box", nullptr, "bound the pieces with rounded boxes instead of capsules"},
-    {OptionId::Exact, "--exact", nullptr,
-     "add the exact nearest point and the search's distance error"},
-    {OptionId::Svg, "--svg", "FILE", "also write the frame as SVG to FILE ('-': standard output)"},
-    {OptionId::HideOutlines, "--hide-outlines", nullptr,
-     "leave the pruned regions out of the SVG (figures unchanged)"},
+    {OptionId::Box, "--box", nullptr, "rounded boxes instead of capsules"},
+    {OptionId::Exact, "--exact", nullptr, "add the exact nearest point and the search's error"},
+    {OptionId::Svg, "--svg", "FILE", "write the frame as SVG to FILE ('-': stdout)"},
+    {OptionId::HideOutlines, "--hide-outlines", nullptr, "leave the pruned regions out of the SVG"},
     {OptionId::Width, "--width", "W", "window width the SVG shows, 1 to 16384 (default 800)"},
     {OptionId::Height, "--height", "H", "window height the SVG shows, 1 to 16384 (default 800)"},
-    {OptionId::Batch, "--batch", nullptr,
-     "read scenes from standard input, one per line; one JSON line each"},
-    {OptionId::Summary, "--summary", nullptr,
-     "with --batch: one JSON object comparing both bounds over all scenes"},
+    {OptionId::Batch, "--batch", nullptr, "read scenes from standard input, one per line"},
+    {OptionId::Summary, "--summary", nullptr, "with --batch: both bounds compared, one object"},
     {OptionId::Help, "--help", nullptr, "print this help and exit"},
     {OptionId::Version, "--version", nullptr, "print the version and exit"},
 };
@@ -248,8 +244,7 @@ std::string frameHelpText() {
         "  2    usage error: unknown option, bad value, option given twice, bad --points,\n"
         "       options that do not go together\n"
         "  3    reading standard input, writing standard output or writing the SVG failed\n"
-        "  141  killed by SIGPIPE: the reader of standard output stopped early (| head);\n"
-        "       what was read is complete, line by line\n";
+        "  141  killed by SIGPIPE: the reader of standard output stopped early (| head)\n";
     return text;
 }
 
