@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace quillfen {
 
@@ -57,15 +58,17 @@ void stationaryValue(const ShiftedCubic& s, double t, double& value, double& slo
     slope = dot(v, v) + dot(r, w);
 }
 
-// Value and slope of the power-form polynomial c[0] + c[1] t + ... + c[N] t^N.
+// Value and slope of the power-form polynomial c[0] + c[1] t + ... + c[N] t^N. The
+// steps are spelled out at compile time (a fold over 0..N-1): these run inside every
+// root search, where a loop's counter and branch cost as much as the arithmetic.
 template <int N>
 void hornerWithSlope(const double* c, double t, double& value, double& slope) {
     double p = c[N];
     double dp = 0.0;
-    for (int i = N - 1; i >= 0; --i) {
-        dp = dp * t + p;
-        p = p * t + c[i];
+    [&]<int... I>(std::integer_sequence<int, I...>) {
+        ((dp = dp * t + p, p = p * t + c[N - 1 - I]), ...);
     }
+    (std::make_integer_sequence<int, N>{});
     value = p;
     slope = dp;
 }
@@ -73,7 +76,10 @@ void hornerWithSlope(const double* c, double t, double& value, double& slope) {
 template <int N>
 double horner(const double* c, double t) {
     double p = c[N];
-    for (int i = N - 1; i >= 0; --i) p = p * t + c[i];
+    [&]<int... I>(std::integer_sequence<int, I...>) {
+        ((p = p * t + c[N - 1 - I]), ...);
+    }
+    (std::make_integer_sequence<int, N>{});
     return p;
 }
 
@@ -96,17 +102,16 @@ double bracketedRoot(const Evaluate& evaluate, double lo, double hi, double flo,
         double slope = 0.0;
         evaluate(x, value, slope);
         if (value == 0.0) return x;
-        if ((value < 0.0) == negativeAtLo) {
-            lo = x;
-        } else {
-            hi = x;
-        }
-        double next = 0.5 * (lo + hi);
-        if (slope != 0.0) {
-            const double newton = x - value / slope;
-            if (newton > lo && newton < hi && std::fabs(newton - x) * 2.0 < std::fabs(stepBefore))
-                next = newton;
-        }
+        // The bracket update and the choice of step are selects, not branches: their
+        // outcomes follow the data, so a predictor would miss about a third of them.
+        const bool rootAbove = (value < 0.0) == negativeAtLo;
+        lo = rootAbove ? x : lo;
+        hi = rootAbove ? hi : x;
+        // A zero slope gives an infinite or NaN step, which fails the bracket test.
+        const double newton = x - value / slope;
+        const bool useNewton =
+            (newton > lo) & (newton < hi) & (std::fabs(newton - x) * 2.0 < std::fabs(stepBefore));
+        const double next = useNewton ? newton : 0.5 * (lo + hi);
         stepBefore = step;
         step = next - x;
         x = next;
