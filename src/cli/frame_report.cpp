@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "draw/frame.h"
-#include "search/exact.h"
+#include "search/figures.h"
 
 namespace quillfen {
 
@@ -54,28 +54,27 @@ std::string formatReport(const Scene& scene, const SearchState& state, bool with
     Json points = Json::array();
     for (const Point2& p : scene.points) points.push_back(pointPair(p));
     json["points"] = std::move(points);
-    json["expansions"] = state.expansions;
-    json["discarded"] = state.discarded;
-    json["retired"] = state.retired;
-    json["maxQueue"] = state.maxQueue;
-    const bool found = state.bestRow != NO_ROW;
-    if (found) {
-        json["nearest"] = {{"x", reportNumber(state.bestPoint.x)},
-                           {"y", reportNumber(state.bestPoint.y)},
-                           {"t", reportNumber(state.bestRow / static_cast<double>(TABLE_STEPS))},
-                           {"distance", reportNumber(state.bestDistance)}};
+    const SearchFigures figures = searchFigures(state);
+    json["expansions"] = figures.expansions;
+    json["discarded"] = figures.discarded;
+    json["retired"] = figures.retired;
+    json["maxQueue"] = figures.maxQueue;
+    if (figures.found) {
+        json["nearest"] = {{"x", reportNumber(figures.point.x)},
+                           {"y", reportNumber(figures.point.y)},
+                           {"t", reportNumber(figures.t)},
+                           {"distance", reportNumber(figures.distance)}};
     } else {
         json["nearest"] = nullptr;
     }
     if (withExact) {
-        const ExactNearest exact = exactNearest(scene.points, queryPoint(scene));
+        const ExactComparison c = compareWithExact(scene, figures);
         // With no search result there is nothing to measure the exact point against.
-        const Json error =
-            found ? reportNumber(state.bestDistance - exact.distance) : Json(nullptr);
-        json["exact"] = {{"x", reportNumber(exact.point.x)},
-                         {"y", reportNumber(exact.point.y)},
-                         {"t", reportNumber(exact.t)},
-                         {"distance", reportNumber(exact.distance)},
+        const Json error = c.hasError ? reportNumber(c.error) : Json(nullptr);
+        json["exact"] = {{"x", reportNumber(c.exact.point.x)},
+                         {"y", reportNumber(c.exact.point.y)},
+                         {"t", reportNumber(c.exact.t)},
+                         {"distance", reportNumber(c.exact.distance)},
                          {"error", error}};
     }
     return dumpLine(json);
