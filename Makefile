@@ -26,7 +26,11 @@ run: build
 	$(BUILD)/src/app/quillfen $(ARGS)
 
 # Benchmarks: built as users build (-O2, no -march=native), in a tree of their own.
-bench: deps
+# The peer they are measured against (lib2geom, whose headers need Boost) is needed
+# by the benchmarks alone.
+BENCH_PACKAGES = lib2geom-dev libboost-dev
+bench:
+	@bash scripts/install-deps.sh $(BENCH_PACKAGES)
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLFEN_BUILD_TESTS=OFF -DQUILLFEN_BUILD_BENCH=ON $(CMAKE_FLAGS) > /dev/null
 	cmake --build build-bench -j $(JOBS) --target quillfen-bench
 	build-bench/bench/quillfen-bench $(ARGS)

@@ -16,18 +16,8 @@ using Json = nlohmann::ordered_json;
 // Beyond 2^53 not every whole number is a double, so larger values stay doubles.
 constexpr double LARGEST_EXACT_INTEGER = 9007199254740992.0;
 
-// A whole value as an integer so it prints as -225 rather than -225.0; JSON readers
-// get the same double back either way. -0 stays a double ("-0.0"): as the integer 0
-// it would read back as +0.
-Json number(double v) {
-    const bool negativeZero = v == 0.0 && std::signbit(v);
-    if (std::trunc(v) == v && std::fabs(v) < LARGEST_EXACT_INTEGER && !negativeZero)
-        return Json(static_cast<std::int64_t>(v));
-    return Json(v);
-}
-
 Json pointPair(const Point2& p) {
-    return Json::array({number(p.x), number(p.y)});
+    return Json::array({reportNumber(p.x), reportNumber(p.y)});
 }
 
 std::string dumpLine(const Json& json) {
@@ -36,6 +26,16 @@ std::string dumpLine(const Json& json) {
 }
 
 }  // namespace
+
+// A whole value as an integer so it prints as -225 rather than -225.0; JSON readers
+// get the same double back either way. -0 stays a double ("-0.0"): as the integer 0
+// it would read back as +0.
+Json reportNumber(double v) {
+    const bool negativeZero = v == 0.0 && std::signbit(v);
+    if (std::trunc(v) == v && std::fabs(v) < LARGEST_EXACT_INTEGER && !negativeZero)
+        return Json(static_cast<std::int64_t>(v));
+    return Json(v);
+}
 
 void searchScene(SearchState& state, const Scene& scene, const BernsteinTable& table) {
     resetSearch(state);
@@ -60,21 +60,21 @@ std::string formatReport(const Scene& scene, const SearchState& state, bool with
     json["retired"] = figures.retired;
     json["maxQueue"] = figures.maxQueue;
     if (figures.found) {
-        json["nearest"] = {{"x", number(figures.point.x)},
-                           {"y", number(figures.point.y)},
-                           {"t", number(figures.t)},
-                           {"distance", number(figures.distance)}};
+        json["nearest"] = {{"x", reportNumber(figures.point.x)},
+                           {"y", reportNumber(figures.point.y)},
+                           {"t", reportNumber(figures.t)},
+                           {"distance", reportNumber(figures.distance)}};
     } else {
         json["nearest"] = nullptr;
     }
     if (withExact) {
         const ExactComparison c = compareWithExact(scene, figures);
         // With no search result there is nothing to measure the exact point against.
-        const Json error = c.hasError ? number(c.error) : Json(nullptr);
-        json["exact"] = {{"x", number(c.exact.point.x)},
-                         {"y", number(c.exact.point.y)},
-                         {"t", number(c.exact.t)},
-                         {"distance", number(c.exact.distance)},
+        const Json error = c.hasError ? reportNumber(c.error) : Json(nullptr);
+        json["exact"] = {{"x", reportNumber(c.exact.point.x)},
+                         {"y", reportNumber(c.exact.point.y)},
+                         {"t", reportNumber(c.exact.t)},
+                         {"distance", reportNumber(c.exact.distance)},
                          {"error", error}};
     }
     return dumpLine(json);

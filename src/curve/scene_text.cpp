@@ -131,10 +131,14 @@ std::string readCoordinate(std::string_view token, double& value) {
 
 }  // namespace
 
-std::string quotedForMessage(std::string_view text) {
+bool isSceneNumber(std::string_view token) {
+    return isPlainDecimal(token);
+}
+
+std::string quotedForMessage(std::string_view text, std::size_t limit) {
     static constexpr char HEX[] = "0123456789abcdef";
     std::string out = "'";
-    const std::size_t shown = text.size() < QUOTED_TOKEN_LIMIT ? text.size() : QUOTED_TOKEN_LIMIT;
+    const std::size_t shown = text.size() < limit ? text.size() : limit;
     for (std::size_t i = 0; i < shown; ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte == '\\') {
