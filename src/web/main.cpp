@@ -254,9 +254,13 @@ EMSCRIPTEN_KEEPALIVE const double* qf_figures() {
 }
 
 // Opens the scene written as ten numbers (the reader every front end shares) with the
-// given flags. Returns an empty string, or the problem; the scene is then unchanged.
-EMSCRIPTEN_KEEPALIVE const char* qf_set_scene_text(const char* text, int box, int hidden) {
-    const SceneNumbers parsed = parseSceneNumbers(text);
+// given flags. `length` bytes are read, NUL bytes included: a NUL in a link must not cut
+// off what follows it. Returns an empty string, or the problem; the scene is then
+// unchanged.
+EMSCRIPTEN_KEEPALIVE const char* qf_set_scene_text(const char* text, int length, int box,
+                                                   int hidden) {
+    const SceneNumbers parsed = parseSceneNumbers(
+        std::string_view(text, length > 0 ? static_cast<std::size_t>(length) : 0));
     gSceneError = parsed.error;
     if (gSceneError.empty()) {
         applyNumbers(parsed.numbers.data(), box, hidden);

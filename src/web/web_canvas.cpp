@@ -32,7 +32,7 @@ EM_JS(void, qfBeginFrame, (int width, int height), {
 
 // Strokes `count` positions (x, y pairs) from wasm memory as one path; a set flag in
 // `moves` starts a subpath at its position. Colour strings are made once per colour.
-EM_JS(void, qfStrokePath, (const double* positions, const unsigned char* moves, int count,
+EM_JS(void, qfStrokePath, (const double* positions, const std::uint8_t* moves, int count,
                            int color, double width), {
     const ctx = Module['qfCtx'];
     const styles = Module['qfStyles'] || (Module['qfStyles'] = new Map());
@@ -74,37 +74,37 @@ void WebCanvas::beginFrame(const Scene& scene, const ViewTransform& view) {
     frameScene_ = scene;
     view_ = view;
     depth_ = 0;
-    count_ = 0;
-    batchVertices_ = 0;
+    path_.clear();
     qfBeginFrame(scene.windowWidth, scene.windowHeight);
 }
 
 void WebCanvas::endFrame() {
-    flush();
+    path_.flush();
+}
+
+void WebCanvas::stroke(const double* positions, const std::uint8_t* moves, int count, void* self) {
+    const WebCanvas& canvas = *static_cast<const WebCanvas*>(self);
+    qfStrokePath(positions, moves, count, canvas.color_, canvas.width_);
 }
 
 void WebCanvas::setColor(const Rgb& color) {
     const std::int32_t packed =
         colorChannel8(color.r) << 16 | colorChannel8(color.g) << 8 | colorChannel8(color.b);
-    if (packed != color_) flush();
+    if (packed != color_) path_.flush();
     color_ = packed;
 }
 
 void WebCanvas::setLineWidth(double width) {
-    if (width != width_) flush();
+    if (width != width_) path_.flush();
     width_ = width;
 }
 
 void WebCanvas::begin(Primitive primitive) {
     primitive_ = primitive;
-    batchVertices_ = 0;
-    if (primitive == Primitive::Points) flush();
-}
-
-// A strip starts a subpath at its first vertex; separate segments at every other one.
-bool WebCanvas::startsSubpath() const {
-    if (primitive_ == Primitive::LineStrip) return batchVertices_ == 0;
-    return batchVertices_ % 2 == 0;
+    if (primitive == Primitive::Points)
+        path_.flush();
+    else
+        path_.beginBatch(primitive == Primitive::LineStrip);
 }
 
 void WebCanvas::vertex(double x, double y) {
@@ -113,36 +113,13 @@ void WebCanvas::vertex(double x, double y) {
     for (int i = applied - 1; i >= 0; --i)
         p = {stack_[i].tx + stack_[i].s * p.x, stack_[i].ty + stack_[i].s * p.y};
     const Point2 w = sceneToWindow(frameScene_, view_, p);
-    if (primitive_ == Primitive::Points) {
+    if (primitive_ == Primitive::Points)
         qfDisc(w.x, w.y, POINT_SIZE, color_);
-        return;
-    }
-    const bool moveTo = startsSubpath();
-    if (count_ == PATH_CAPACITY) {
-        flush();
-        // The path goes on from where the stroked part ended.
-        if (!moveTo) append(last_, true);
-    }
-    append(w, moveTo);
-    ++batchVertices_;
+    else
+        path_.add(w);
 }
 
-void WebCanvas::append(const Point2& p, bool moveTo) {
-    path_[2 * count_] = p.x;
-    path_[2 * count_ + 1] = p.y;
-    moveTo_[count_] = moveTo ? 1 : 0;
-    ++count_;
-    last_ = p;
-}
-
-void WebCanvas::end() {
-    batchVertices_ = 0;
-}
-
-void WebCanvas::flush() {
-    if (count_ >= 2) qfStrokePath(path_, moveTo_, count_, color_, width_);
-    count_ = 0;
-}
+void WebCanvas::end() {}
 
 void WebCanvas::pushTransform(double tx, double ty, double s) {
     if (depth_ < TRANSFORM_DEPTH) stack_[depth_] = {tx, ty, s};

@@ -6,12 +6,11 @@
 // lands exactly where the desktop viewer draws it. Colours are the window's 8-bit
 // values (colorChannel8); points are filled discs POINT_SIZE pixels across.
 //
-// Calling into JavaScript costs more than drawing a segment, so lines and strips of one
-// colour and width collect in one path of up to PATH_CAPACITY vertices, stroked with one
-// call when the colour or the width changes, points begin, the path is full (a strip or
-// an unfinished segment carries on from its last vertex), or the frame ends. An outline
-// (its lines and its arcs) is one stroke. Transforms nest TRANSFORM_DEPTH deep; deeper
-// pushes are counted but not applied. Nothing is allocated per call.
+// Lines and strips of one colour and width collect in one PathBatch, stroked with one
+// call into JavaScript when the colour or the width changes, points begin, the path is
+// full, or the frame ends: an outline, its lines and its arcs, is one stroke.
+// Transforms nest TRANSFORM_DEPTH deep; deeper pushes are counted but not applied.
+// Nothing is allocated per call.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +19,12 @@
 #include "curve/scene.h"
 #include "draw/canvas.h"
 #include "draw/frame.h"
+#include "web/path_batch.h"
 
 namespace quillfen {
 
 class WebCanvas final : public Canvas {
 public:
-    static constexpr int PATH_CAPACITY = 1024;
     static constexpr int TRANSFORM_DEPTH = 4;
 
     // Clears the page's canvas to white for a frame of `scene` seen through `view`;
@@ -50,9 +49,7 @@ private:
         double s;
     };
 
-    void flush();
-    void append(const Point2& p, bool moveTo);
-    bool startsSubpath() const;
+    static void stroke(const double* positions, const std::uint8_t* moves, int count, void* self);
 
     Scene frameScene_{};
     ViewTransform view_{};
@@ -61,12 +58,7 @@ private:
     std::int32_t color_ = 0;  // 0xRRGGBB
     double width_ = 1.0;
     Primitive primitive_ = Primitive::Lines;
-    int batchVertices_ = 0;  // vertices since begin
-    // The pending path: window positions (x, y pairs) and whether each starts a subpath.
-    double path_[2 * PATH_CAPACITY]{};
-    std::uint8_t moveTo_[PATH_CAPACITY]{};
-    int count_ = 0;
-    Point2 last_{};  // the last vertex appended, to carry a strip across a flush
+    PathBatch path_{stroke, this};  // window positions waiting to be stroked
 };
 
 }  // namespace quillfen

@@ -346,6 +346,8 @@ class PageTest(unittest.TestCase):
             ("#points=1,2,3,4,5,6,7,8,9,2e6", "beyond the coordinate bound of 1e6"),
             ("#points=1,2,3,4,5,6,7,8,9,10&shape=star", "shape must be capsule or box"),
             ("#points=%E0%A4%A", "not properly encoded"),
+            # A NUL byte does not end the text: what follows it is still read.
+            ("#points=1,2,3,4,5,6,7,8,9,10%00,11", "not a number: '10\\x00'"),
         ]
         for link, words in cases:
             with self.subTest(link):

@@ -128,12 +128,13 @@ var quillfenPage = (function () {
 
   // Hands text to the module's scene reader; returns its message, '' on success.
   function openSceneText(text, box, hidden) {
-    var size = module.lengthBytesUTF8(text) + 1;
-    var ptr = module._malloc(size);
+    var length = module.lengthBytesUTF8(text);
+    var ptr = module._malloc(length + 1);
     if (!ptr) return 'the scene text is too long';
     try {
-      module.stringToUTF8(text, ptr, size);
-      return module.UTF8ToString(module._qf_set_scene_text(ptr, box ? 1 : 0, hidden ? 1 : 0));
+      module.stringToUTF8(text, ptr, length + 1);
+      return module.UTF8ToString(
+          module._qf_set_scene_text(ptr, length, box ? 1 : 0, hidden ? 1 : 0));
     } finally {
       module._free(ptr);
     }
