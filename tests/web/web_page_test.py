@@ -61,7 +61,12 @@ def frame_tool(points, box=False):
     return json.loads(out), json.loads(out, parse_float=str, parse_int=str)
 
 
-class PageTest(unittest.TestCase):
+class BrowserCase(unittest.TestCase):
+    """A headless Chromium and a private server for a class of tests; a fresh page each."""
+
+    WINDOW = "1400,1000"  # the whole 800 x 800 canvas and the panel beside it
+    SCALE = 1
+
     @classmethod
     def setUpClass(cls):
         cls.port = free_port()
@@ -72,7 +77,7 @@ class PageTest(unittest.TestCase):
         cls.profile = tempfile.mkdtemp(prefix="quillfen-web-")
         options = webdriver.ChromeOptions()
         for arg in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage",
-                    "--window-size=1400,1000", "--force-device-scale-factor=1",
+                    "--window-size=" + cls.WINDOW, "--force-device-scale-factor=%d" % cls.SCALE,
                     "--user-data-dir=" + cls.profile):
             options.add_argument(arg)
         cls.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
@@ -157,6 +162,9 @@ class PageTest(unittest.TestCase):
 
     def message(self):
         return self.driver.find_element(By.ID, "message").text
+
+
+class PageTest(BrowserCase):
 
     # ---- the frame's pixels ----
 
@@ -369,6 +377,46 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(self.points(), DEFAULT_POINTS)
         self.open("#points=<img src=x onerror=window.pwned=1>")
         self.assertIn("<img", self.message())
+
+
+class SmallDenseScreenTest(BrowserCase):
+    """A 1366 x 768 laptop window on a screen of two device pixels per CSS pixel."""
+
+    WINDOW = "1366,768"
+    SCALE = 2
+
+    def test_canvas_fits_stays_sharp_and_maps_the_pointer(self):
+        self.open()
+        layout = self.js("""
+            const c = document.getElementById('canvas');
+            const r = c.getBoundingClientRect();
+            const p = document.getElementById('panel').getBoundingClientRect();
+            return {width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height,
+                    left: r.left, top: r.top, right: r.right, bottom: r.bottom,
+                    viewWidth: innerWidth, viewHeight: innerHeight,
+                    panelLeft: p.left, panelTop: p.top, ratio: devicePixelRatio};""")
+        self.assertEqual(layout["ratio"], 2)
+        self.assertEqual((layout["width"], layout["height"]), (1600, 1600))
+        self.assertLessEqual(layout["bottom"], layout["viewHeight"] + 0.5)
+        self.assertLessEqual(layout["right"], layout["viewWidth"] + 0.5)
+        self.assertAlmostEqual(layout["cssWidth"], layout["cssHeight"], delta=0.5)
+        self.assertTrue(layout["panelLeft"] >= layout["right"] - 0.5
+                        or layout["panelTop"] >= layout["bottom"] - 0.5, layout)
+        # Q at (240, 240) of the 800-pixel frame is at (480, 480) in the backing store.
+        self.assertEqual(self.pixel(480, 480), DARK_GREEN)
+
+        # Drag Q in CSS pixels of the shrunk canvas; it lands on the frame pixel under the
+        # pointer.
+        scale = layout["cssWidth"] / 800
+        start = (240 * scale - layout["cssWidth"] / 2, 240 * scale - layout["cssHeight"] / 2)
+        ActionChains(self.driver).move_to_element_with_offset(
+            self.canvas(), round(start[0]), round(start[1])).click_and_hold() \
+            .move_by_offset(60, -40).release().perform()
+        self.settle()
+        q = self.points()[8:]
+        self.assertAlmostEqual(q[0], -160 + 60 / scale, delta=2)
+        self.assertAlmostEqual(q[1], 160 + 40 / scale, delta=2)
+        self.assertEqual(q, [int(q[0]), int(q[1])])  # whole units at 1:1
 
 
 def main():
