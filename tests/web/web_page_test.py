@@ -345,6 +345,31 @@ class PageTest(BrowserCase):
         self.assertEqual(self.points()[8:], dropped)
         self.assertEqual(self.image(), zoomed_back)
 
+    def clipboard_after_clicking(self, button_id):
+        self.driver.find_element(By.ID, button_id).click()
+        self.wait_for("document.getElementById('copy-status').textContent.startsWith('Copied')")
+        return self.driver.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[0], e => arguments[0]('' + e));")
+
+    def test_copied_link_and_command_reproduce_the_scene(self):
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": "http://127.0.0.1:%d" % self.port,
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.open("#points=-300,0,-100,300,100,-300,300,0,10,40.5&shape=box")
+        self.drag(pixel_of(-300, 0), (120, 390))
+        command = self.clipboard_after_clicking("copy-command").split()
+        self.assertEqual(command[0], "quillfen-frame")
+        out = subprocess.run([FRAME_TOOL] + command[1:], check=True, capture_output=True,
+                             text=True, timeout=30).stdout
+        self.assertEqual(json.loads(out), self.figures())
+        link = self.clipboard_after_clicking("copy-link")
+        self.assertEqual(link, self.js("return location.href;"))
+        figures = self.figures()
+        self.driver.get("about:blank")
+        self.driver.get(link)
+        self.wait_for("window.quillfen && quillfen.ready === true")
+        self.assertEqual(self.figures(), figures)
+
     # ---- links that are someone else's input ----
 
     def test_malformed_links_say_why_and_open_the_default_scene(self):
