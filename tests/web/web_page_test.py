@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The browser edition in headless Chromium, driven through Selenium.
 
-Usage: web_page_test.py SITE_DIR QUILLFEN_FRAME
+Usage: web_page_test.py SITE_DIR QUILLFEN_FRAME [unittest arguments, e.g. a test name]
 
 Each test opens a fresh page from a private HTTP server on 127.0.0.1. The canvas sits at
 the page's top left in a window large enough to show all of it, so a canvas pixel (x, y)
@@ -119,10 +119,12 @@ class BrowserCase(unittest.TestCase):
             time.sleep(0.02)
 
     def settle(self):
-        """Two animation frames: anything the last input asked for has been drawn."""
+        """Anything the last input asked for has been drawn (two animation frames later),
+        and the link shows it."""
         self.driver.execute_async_script(
             "const done = arguments[0];"
             "requestAnimationFrame(() => requestAnimationFrame(() => done()));")
+        self.wait_for("!quillfenPage.linkPending()")
 
     def frames(self):
         return self.js("return quillfen.frames;")
@@ -446,10 +448,10 @@ class SmallDenseScreenTest(BrowserCase):
 
 def main():
     global SITE, FRAME_TOOL
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3:
         sys.exit(__doc__)
     SITE, FRAME_TOOL = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
 
 
 if __name__ == "__main__":

@@ -88,6 +88,32 @@ var quillfenPage = (function () {
     return hash;
   }
 
+  // Chromium ignores history changes beyond about 200 in 10 seconds, and a drag draws 60
+  // frames a second: the link follows at most every LINK_INTERVAL_MS, and the last
+  // change always lands.
+  var LINK_INTERVAL_MS = 100;
+  var linkTimer = null;
+  var linkPending = null;
+  var linkWritten = 0;
+
+  function writeLink() {
+    linkTimer = null;
+    if (linkPending !== null && window.location.hash !== linkPending)
+      history.replaceState(null, '', linkPending);
+    linkPending = null;
+    linkWritten = performance.now();
+  }
+
+  function keepLinkCurrent(hash) {
+    linkPending = hash;
+    if (linkTimer !== null) return;
+    var wait = linkWritten + LINK_INTERVAL_MS - performance.now();
+    if (wait <= 0)
+      writeLink();
+    else
+      linkTimer = setTimeout(writeLink, wait);
+  }
+
   function cut(text) {
     return text.length > MESSAGE_SHOWN_LIMIT ? text.slice(0, MESSAGE_SHOWN_LIMIT) + '…' : text;
   }
@@ -232,8 +258,7 @@ var quillfenPage = (function () {
     var zoom = raw[FIG.zoom];
     setText('zoom-level', zoom === 1 ? '1:1' : (zoom >= 1 ? formatZoom(zoom) + '×' : '1:' + formatZoom(1 / zoom)));
 
-    var hash = linkHash(raw);
-    if (window.location.hash !== hash) history.replaceState(null, '', hash);
+    keepLinkCurrent(linkHash(raw));
 
     api.frames += 1;
     api.ready = true;
@@ -301,7 +326,13 @@ var quillfenPage = (function () {
     $('zoom-in').onclick = function () { module._qf_zoom(ZOOM_STEP); };
     $('zoom-out').onclick = function () { module._qf_zoom(1 / ZOOM_STEP); };
     $('zoom-1to1').onclick = function () { module._qf_view_reset(); };
-    $('copy-link').onclick = function () { copyText(window.location.href, 'link'); };
+    $('copy-link').onclick = function () {
+      if (linkTimer !== null) {
+        clearTimeout(linkTimer);
+        writeLink();
+      }
+      copyText(window.location.href, 'link');
+    };
     $('copy-command').onclick = function () { copyText(frameCommand(), 'command'); };
     $('download').onclick = downloadPng;
     // Keys typed into the panel's controls are theirs: Enter on a focused button presses
@@ -340,5 +371,9 @@ var quillfenPage = (function () {
     });
   }
 
-  return { start: start, formatNumber: formatNumber, readHash: readHash };
+  return {
+    start: start,
+    // True while a change of the link waits for its turn (tests wait for it).
+    linkPending: function () { return linkPending !== null; },
+  };
 })();
