@@ -21,7 +21,7 @@
 //
 // Nothing is allocated and no state is shared between calls, so calls from several
 // threads at once are safe. searchNearest keeps its node pool and queue on the stack
-// (about 240 KB); a program that runs many searches, or wants to draw them, keeps a
+// (about 200 KB); a program that runs many searches, or wants to draw them, keeps a
 // SearchState of its own and calls runNearestSearch (search/search.h) instead. The
 // lower-level pieces live beside this header: curve/ (scene, Bernstein table),
 // search/ (bounds, queue, the search, the exact solver), draw/ (canvas seam, frame).
@@ -32,6 +32,7 @@
 #include "curve/point2.h"
 #include "curve/scene.h"
 #include "search/exact.h"
+#include "search/figures.h"
 
 namespace quillfen {
 
@@ -44,17 +45,9 @@ enum class Bound {
     Box,      // points within r of the rectangle spanned by the chord
 };
 
-// What one table search found, and what it cost.
-struct SearchResult {
-    bool found;       // false when no sample came within 30000 units of q (the search's reach)
-    Point2 point;     // the nearest sample visited (when found)
-    double t;         // its parameter, a multiple of 1/1024 (when found)
-    double distance;  // |point - q| (when found)
-    int expansions;   // pieces split
-    int discarded;    // children discarded at once because their bound could not win
-    int retired;      // pieces not split: discarded, or left when the search ended
-    int maxQueue;     // the largest number of pieces waiting at once
-};
+// What one table search found, and what it cost: found, point, t, distance, expansions,
+// discarded, retired, maxQueue (search/figures.h).
+using SearchResult = SearchFigures;
 
 // The exact point of the cubic with control points `control` nearest to q; ties keep
 // the smallest t.

@@ -75,7 +75,7 @@ bool isPlainDecimal(std::string_view token) {
 // For a plain decimal whose value is out of the double range: true when it is too small
 // (its first significant digit stands below the units place), false when too large.
 // Exponents are clamped: anything past 10^9 is equally out of range.
-bool isTooSmall(std::string_view token) {
+[[maybe_unused]] bool isTooSmall(std::string_view token) {
     std::size_t pos = token[0] == '-' ? 1 : 0;
     long long firstDigitPlace = 0;  // decimal place of the first non-zero digit, units = 0
     bool found = false;
@@ -124,17 +124,21 @@ bool toDouble(std::string_view token, double& value) {
 std::string readCoordinate(std::string_view token, double& value) {
     if (namesNonFinite(token)) return "not finite: " + quotedForMessage(token);
     if (!isPlainDecimal(token)) return "not a number: " + quotedForMessage(token);
-    if (!toDouble(token, value) || std::fabs(value) > COORDINATE_BOUND)
+    if (!toDouble(token, value) || !withinCoordinateBound(value))
         return "beyond the coordinate bound of 1e6: " + quotedForMessage(token);
     return {};
 }
 
 }  // namespace
 
-std::string quotedForMessage(std::string_view text) {
+bool isSceneNumber(std::string_view token) {
+    return isPlainDecimal(token);
+}
+
+std::string quotedForMessage(std::string_view text, std::size_t limit) {
     static constexpr char HEX[] = "0123456789abcdef";
     std::string out = "'";
-    const std::size_t shown = text.size() < QUOTED_TOKEN_LIMIT ? text.size() : QUOTED_TOKEN_LIMIT;
+    const std::size_t shown = text.size() < limit ? text.size() : limit;
     for (std::size_t i = 0; i < shown; ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte == '\\') {

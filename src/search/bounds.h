@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "../curve/point2.h"
+#include "child_pair.h"
 
 namespace quillfen {
 
@@ -72,7 +73,8 @@ inline double capsuleKey(const Point2& p0, const Point2& p1, double r, const Poi
     return capsuleKeyFromEnds(p0, p1, r, q, d0, d1);
 }
 
-// Distance from q to the rectangle spanned by p0, p1 (0 inside), minus r.
+// Distance from q to the rectangle spanned by p0, p1 (0 inside), minus r. The min and
+// max are std::min and std::max: on equal operands (0.0 and -0.0) they keep the first.
 inline double boxKey(const Point2& p0, const Point2& p1, double r, const Point2& q) {
     const double xmin = std::min(p0.x, p1.x);
     const double xmax = std::max(p0.x, p1.x);
@@ -81,6 +83,44 @@ inline double boxKey(const Point2& p0, const Point2& p1, double r, const Point2&
     const double ax = std::max(std::max(xmin - q.x, q.x - xmax), 0.0);
     const double ay = std::max(std::max(ymin - q.y, q.y - ymax), 0.0);
     return std::sqrt(ax * ax + ay * ay) - r;
+}
+
+// The keys of the two halves of a piece split at m: lane 0 the left chord a-m, lane 1
+// the right chord m-b, both of radius r. Each lane is capsuleKeyFromEnds (da, dm, db:
+// the end distances from q) or boxKey on its chord, operation for operation, so the
+// bits are the same; both branches of each are worked out and the lane's own is kept.
+inline Pair capsuleKeyPair(const Point2& a, const Point2& m, const Point2& b, double da, double dm,
+                           double db, double r, const Point2& q) {
+    const Pair x0 = xsOf(a, m), y0 = ysOf(a, m);  // chord starts
+    const Pair x1 = xsOf(m, b), y1 = ysOf(m, b);  // chord ends
+    const Pair qx = splat(q.x), qy = splat(q.y);
+    const Pair dx = x1 - x0, dy = y1 - y0;
+    const Mask pastStart = (qx - x0) * dx + (qy - y0) * dy > splat(0.0);
+    const Mask beforeEnd = (qx - x1) * dx + (qy - y1) * dy < splat(0.0);
+
+    const Pair lengthSquared = dx * dx + dy * dy;
+    const Pair absolute = qx * dy - qy * dx - x0 * y1 + x1 * y0;
+    const Pair relative = (qx - x0) * dy - (qy - y0) * dx;
+    const Pair magnitude = absOf(qx * dy) + absOf(qy * dx) + absOf(x0 * y1) + absOf(x1 * y0);
+    const Mask unreliable = magnitude > splat(UNRELIABLE_CROSS_RATIO) * lengthSquared;
+    const Pair cross = select(unreliable, relative, absolute);
+    const Pair lineKey = absOf(cross) * sqrtOf(lengthSquared) / lengthSquared - splat(r);
+
+    const Pair endKey = lessOr(pairOf(dm, db), pairOf(da, dm)) - splat(r);  // d1 < d0 ? d1 : d0
+    return select(pastStart & beforeEnd, lineKey, endKey);
+}
+
+inline Pair boxKeyPair(const Point2& a, const Point2& m, const Point2& b, double r,
+                       const Point2& q) {
+    const Pair x0 = xsOf(a, m), y0 = ysOf(a, m);
+    const Pair x1 = xsOf(m, b), y1 = ysOf(m, b);
+    const Pair qx = splat(q.x), qy = splat(q.y);
+    // std::min(u, v) is v < u ? v : u and std::max(u, v) is u < v ? v : u.
+    const Pair xmin = lessOr(x1, x0), xmax = greaterOr(x1, x0);
+    const Pair ymin = lessOr(y1, y0), ymax = greaterOr(y1, y0);
+    const Pair ax = greaterOr(splat(0.0), greaterOr(qx - xmax, xmin - qx));
+    const Pair ay = greaterOr(splat(0.0), greaterOr(qy - ymax, ymin - qy));
+    return sqrtOf(ax * ax + ay * ay) - splat(r);
 }
 
 }  // namespace quillfen

@@ -9,22 +9,30 @@
 // and one midpoint per expansion; every midpoint is a multiple of 2^-10 and therefore
 // an exact table row.
 //
+// Since every chord end is a table row, a piece is known by its first row and its
+// level: it spans 1024 >> level rows, its t values are rows times 2^-10 and its radius
+// is the root's times 0.25 per level. Each row's curve point and distance from Q are
+// worked out once, the first time the search meets the row, and read from the row
+// cache after that. Both children of an expansion are bounded together (child_pair.h).
+//
 // Every node the search does not expand is handed, once, to the caller's sink at the
 // moment it is retired: discarded children as they are discarded, then the node that
 // ended the loop, then the queue's leftovers in pop order (smallest key first). The
 // sink is a template parameter, resolved at compile time.
 //
 // SearchState holds the fixed pool (2047 nodes) and queue (1024 entries), which are
-// exactly a search's worst case; no allocation. Only bestPoint survives between
-// searches: when no sample comes strictly closer than INITIAL_BEST_DISTANCE the
-// previous point stays (and bestRow is NO_ROW).
+// exactly a search's worst case, and the row cache (1025 rows); no allocation. Only
+// bestPoint survives between searches: when no sample comes strictly closer than
+// INITIAL_BEST_DISTANCE the previous point stays (and bestRow is NO_ROW).
 #pragma once
 
 #include <cassert>
+#include <cstdint>
 
 #include "../curve/bernstein.h"
 #include "../curve/scene.h"
 #include "bounds.h"
+#include "child_pair.h"
 #include "node_queue.h"
 #include "search_node.h"
 
@@ -33,9 +41,16 @@ namespace quillfen {
 inline constexpr int MAX_LEVEL = 10;
 inline constexpr double INITIAL_BEST_DISTANCE = 30000.0;  // the search's reach
 inline constexpr int NO_ROW = -1;
+inline constexpr double ROW_STEP = 0x1p-10;  // t of row k is k * ROW_STEP, exactly
+
+// A piece of the curve: rows firstRow .. firstRow + (TABLE_STEPS >> level).
+struct Piece {
+    std::int16_t firstRow;
+    std::int16_t level;
+};
 
 struct SearchState {
-    NodePool pool;
+    NodePool pool;  // every node the search makes, with the fields the sink sees
     NodeQueue queue;
     int nodeCount = 0;  // next free pool slot
     double bestDistance = INITIAL_BEST_DISTANCE;
@@ -45,150 +60,160 @@ struct SearchState {
     int discarded = 0;  // children retired at once because their key exceeded bestDistance
     int retired = 0;    // nodes handed to the sink
     int maxQueue = 0;   // largest queue size seen
-    // |p0 - q| and |p1 - q| of each pool node. A child shares one end with its parent
-    // and the other with the midpoint sample, so the capsule key needs no new root.
-    double endDistance[POOL_CAPACITY][2];
-    // The midpoint sample of each queued node below the depth limit, and its distance
-    // from Q, evaluated as the node is queued: off the path from popping a node to
-    // its children's keys, which is where an expansion waits.
-    Point2 midPoint[POOL_CAPACITY];
-    double midDistance[POOL_CAPACITY];
+    Piece pieces[POOL_CAPACITY];  // the piece of each pool node
+    // Curve point and distance from Q of each row this search has met: the rows 0 and
+    // 1024 and the midpoint of every queued node below the depth limit. Every chord
+    // end of a node is one of them, so keys take their end distances from here.
+    Point2 rowPoint[TABLE_ROWS];
+    double rowDistance[TABLE_ROWS];
+    double levelRadius[MAX_LEVEL + 1];  // the radius of every piece of each level
 };
 
 namespace search_detail {
 
-inline bool atDepthLimit(const SearchNode& node) {
-    return node.level == MAX_LEVEL;
+// Row of the midpoint of a piece at `level` starting at `firstRow`.
+inline int midRow(int firstRow, int level) {
+    return firstRow + (TABLE_STEPS / 2 >> level);
 }
 
-inline bool canDiscard(const SearchNode& node, const SearchState& state) {
-    return node.key > state.bestDistance;
+// Evaluates row k into the row cache.
+inline void meetRow(SearchState& state, int k, const Scene& scene, const BernsteinTable& table) {
+    state.rowPoint[k] = evaluateRow(table, scene.points, k);
+    state.rowDistance[k] = distanceBetween(state.rowPoint[k], queryPoint(scene));
 }
 
-// Keeps `sample`, `distance` from Q, when it is strictly closer than the best so far;
-// ties keep the older.
-inline void offerSample(SearchState& state, const Point2& sample, int row, double distance) {
-    if (state.bestDistance > distance) {
-        state.bestDistance = distance;
-        state.bestPoint = sample;
-        state.bestRow = row;
-    }
+// Keeps row k as the best sample when it is strictly closer than the best so far;
+// ties keep the older. bestPoint follows from bestRow when the search ends.
+inline void offerRow(SearchState& state, int k) {
+    const double distance = state.rowDistance[k];
+    const bool closer = state.bestDistance > distance;
+    state.bestDistance = closer ? distance : state.bestDistance;
+    state.bestRow = closer ? k : state.bestRow;
 }
 
-inline int midpointRow(const SearchNode& node) {
-    return rowForParameter((node.t1 + node.t0) * 0.5);
+// Records pool node i: the piece over rows first .. last at `level`, with its key.
+inline void recordNode(SearchState& state, int i, int level, int first, int last, double key) {
+    state.pool.nodes[i] = {level,
+                           state.rowPoint[first],
+                           state.rowPoint[last],
+                           first * ROW_STEP,
+                           last * ROW_STEP,
+                           state.levelRadius[level],
+                           key};
+    state.pieces[i] = {static_cast<std::int16_t>(first), static_cast<std::int16_t>(level)};
 }
 
-// Key of a node in the bound shape BOX selects; d0, d1 are its end distances from q.
-template <bool BOX>
-inline double keyOf(const SearchNode& node, const Point2& q, double d0, double d1) {
-    if constexpr (BOX)
-        return boxKey(node.p0, node.p1, node.radius, q);
-    else
-        return capsuleKeyFromEnds(node.p0, node.p1, node.radius, q, d0, d1);
-}
-
-// Fills pool slot i with a child of `parent` over [t0, t1] and computes its key.
-template <bool BOX>
-inline void makeChild(SearchState& state, int i, const SearchNode& parent, const Point2& p0,
-                      const Point2& p1, double t0, double t1, double d0, double d1,
-                      const Point2& q) {
-    SearchNode& child = state.pool.nodes[i];
-    child = {parent.level + 1, p0, p1, t0, t1, parent.radius * CHILD_RADIUS_FACTOR, 0.0};
-    child.key = keyOf<BOX>(child, q, d0, d1);
-    state.endDistance[i][0] = d0;
-    state.endDistance[i][1] = d1;
-}
-
-// Queues pool node `node`; a node that will be split if popped gets its midpoint now.
-inline void enqueue(SearchState& state, int node, const Scene& scene, const BernsteinTable& table) {
-    const SearchNode& n = state.pool.nodes[node];
-    if (!atDepthLimit(n)) {
-        state.midPoint[node] = evaluateRow(table, scene.points, midpointRow(n));
-        state.midDistance[node] = distanceBetween(state.midPoint[node], queryPoint(scene));
-    }
+// Queues pool node i with `key`.
+inline void enqueue(SearchState& state, int i, double key) {
     // Cannot fail: each expansion pops one entry and pushes at most two, and only the
     // at most 1023 nodes of levels 0..9 are expanded, so the queue never holds more
     // than 1 + 1023 = QUEUE_CAPACITY entries.
-    [[maybe_unused]] const bool queued = nodeQueuePush(state.queue, node, n.key);
+    [[maybe_unused]] const bool queued = nodeQueuePush(state.queue, i, key);
     assert(queued);
-    if (state.queue.size > state.maxQueue) state.maxQueue = state.queue.size;
+    state.maxQueue = state.queue.size > state.maxQueue ? state.queue.size : state.maxQueue;
 }
 
 template <class Sink>
-void retire(SearchState& state, const SearchNode& node, Sink& sink) {
+void retire(SearchState& state, int i, Sink& sink) {
     ++state.retired;
-    sink(node);
+    sink(static_cast<const SearchNode&>(state.pool.nodes[i]));
 }
 
 // Queues child i, or retires it on the spot when its key cannot beat the best sample.
 template <class Sink>
-void admit(SearchState& state, int i, const Scene& scene, const BernsteinTable& table, Sink& sink) {
-    if (canDiscard(state.pool.nodes[i], state)) {
+void admit(SearchState& state, int i, double key, Sink& sink) {
+    if (key > state.bestDistance) {
         ++state.discarded;
-        retire(state, state.pool.nodes[i], sink);
+        retire(state, i, sink);
     } else {
-        enqueue(state, i, scene, table);
+        enqueue(state, i, key);
     }
 }
 
-// Splits pool node `parent` at its parameter midpoint and admits both halves.
-template <bool BOX, class Sink>
-void expand(SearchState& state, const Scene& scene, const BernsteinTable& table, int parent,
-            Sink& sink) {
-    const SearchNode& node = state.pool.nodes[parent];
-    const Point2& q = queryPoint(scene);
-    const double tm = (node.t1 + node.t0) * 0.5;
-    const Point2 mid = state.midPoint[parent];
-    const double midDistance = state.midDistance[parent];
-    offerSample(state, mid, rowForParameter(tm), midDistance);
+// The keys of both halves of the piece over rows first .. last, split at row mid.
+template <bool BOX>
+inline Pair childKeys(const SearchState& state, int first, int mid, int last, double r,
+                      const Point2& q) {
+    const Point2* p = state.rowPoint;
+    if constexpr (BOX)
+        return boxKeyPair(p[first], p[mid], p[last], r, q);
+    else
+        return capsuleKeyPair(p[first], p[mid], p[last], state.rowDistance[first],
+                              state.rowDistance[mid], state.rowDistance[last], r, q);
+}
 
+// Splits pool node `parent` at its midpoint row and admits both halves. Children
+// below the depth limit get their own midpoint rows now, whether they are queued or
+// not: a discarded child's row is never read, and evaluating both saves a branch.
+template <bool BOX, class Sink>
+void expand(SearchState& state, const Scene& scene, const BernsteinTable& table,
+            const Piece& parent, Sink& sink) {
+    const int level = parent.level + 1;
+    const int first = parent.firstRow;
+    const int mid = midRow(first, parent.level);
+    const int last = 2 * mid - first;
+    offerRow(state, mid);
+
+    const Pair keys =
+        childKeys<BOX>(state, first, mid, last, state.levelRadius[level], queryPoint(scene));
     const int left = state.nodeCount;
-    const double* ends = state.endDistance[parent];
-    makeChild<BOX>(state, left, node, node.p0, mid, node.t0, tm, ends[0], midDistance, q);
-    makeChild<BOX>(state, left + 1, node, mid, node.p1, tm, node.t1, midDistance, ends[1], q);
-    admit(state, left, scene, table, sink);
-    admit(state, left + 1, scene, table, sink);
+    recordNode(state, left, level, first, mid, leftLane(keys));
+    recordNode(state, left + 1, level, mid, last, rightLane(keys));
+    if (level < MAX_LEVEL) {
+        meetRow(state, midRow(first, level), scene, table);
+        meetRow(state, midRow(mid, level), scene, table);
+    }
+    admit(state, left, leftLane(keys), sink);
+    admit(state, left + 1, rightLane(keys), sink);
     state.nodeCount += 2;
     ++state.expansions;
 }
 
+// Sets up the root in pool slot 0 and queues it; the root is never tested against
+// bestDistance.
+inline void plantRoot(SearchState& state, const Scene& scene, const BernsteinTable& table) {
+    const Point2& q = queryPoint(scene);
+    meetRow(state, 0, scene, table);
+    offerRow(state, 0);
+    meetRow(state, TABLE_STEPS, scene, table);
+    offerRow(state, TABLE_STEPS);
+    state.levelRadius[0] = rootRadius(scene.points);
+    for (int level = 1; level <= MAX_LEVEL; ++level)
+        state.levelRadius[level] = state.levelRadius[level - 1] * CHILD_RADIUS_FACTOR;
+
+    const Point2& p0 = state.rowPoint[0];
+    const Point2& p1 = state.rowPoint[TABLE_STEPS];
+    const double r = state.levelRadius[0];
+    const double key = scene.boxBounds ? boxKey(p0, p1, r, q)
+                                       : capsuleKeyFromEnds(p0, p1, r, q, state.rowDistance[0],
+                                                            state.rowDistance[TABLE_STEPS]);
+    recordNode(state, 0, 0, 0, TABLE_STEPS, key);
+    state.nodeCount = 1;
+    meetRow(state, midRow(0, 0), scene, table);
+    enqueue(state, 0, key);
+}
+
 template <bool BOX, class Sink>
 void search(SearchState& state, const Scene& scene, const BernsteinTable& table, Sink& sink) {
-    const Point2& q = queryPoint(scene);
     nodeQueueClear(state.queue);
     state.bestDistance = INITIAL_BEST_DISTANCE;
     state.bestRow = NO_ROW;
     state.expansions = state.discarded = state.retired = state.maxQueue = 0;
-
-    SearchNode& root = state.pool.nodes[0];
-    root.p0 = evaluateRow(table, scene.points, 0);
-    const double d0 = distanceBetween(root.p0, q);
-    offerSample(state, root.p0, 0, d0);
-    root.p1 = evaluateRow(table, scene.points, TABLE_STEPS);
-    const double d1 = distanceBetween(root.p1, q);
-    offerSample(state, root.p1, TABLE_STEPS, d1);
-    root.t0 = 0.0;
-    root.t1 = 1.0;
-    root.level = 0;
-    root.radius = rootRadius(scene.points);
-    root.key = keyOf<BOX>(root, q, d0, d1);
-    state.endDistance[0][0] = d0;
-    state.endDistance[0][1] = d1;
-    state.nodeCount = 1;
-    enqueue(state, 0, scene, table);  // the root is never tested against bestDistance
+    plantRoot(state, scene, table);
 
     // A queue that runs dry ends the search like a node at the depth limit, with
     // nothing left to drain.
     for (int top = nodeQueuePop(state.queue); top != NO_NODE; top = nodeQueuePop(state.queue)) {
-        if (atDepthLimit(state.pool.nodes[top])) {
-            retire(state, state.pool.nodes[top], sink);
+        const Piece piece = state.pieces[top];
+        if (piece.level == MAX_LEVEL) {
+            retire(state, top, sink);
             break;
         }
-        expand<BOX>(state, scene, table, top, sink);
+        expand<BOX>(state, scene, table, piece, sink);
     }
+    if (state.bestRow != NO_ROW) state.bestPoint = state.rowPoint[state.bestRow];
     for (int left = nodeQueuePop(state.queue); left != NO_NODE; left = nodeQueuePop(state.queue))
-        retire(state, state.pool.nodes[left], sink);
+        retire(state, left, sink);
 }
 
 }  // namespace search_detail

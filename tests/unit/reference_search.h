@@ -1,0 +1,160 @@
+// reference_search.h — the nearest-point search written as plainly as possible, for
+// the tests to hold the product's search against.
+//
+// One node record per piece, keys from bounds.h's own capsuleKey and boxKey, and a
+// min-heap that swaps entries one step at a time and reads keys from the pool. It
+// makes no attempt at speed: every step is the search's description taken literally,
+// so when the product's search and this one disagree on a single bit, the product is
+// the suspect. Storage is fixed (about 170 KB); keep ReferenceState off the stack.
+#pragma once
+
+#include "curve/bernstein.h"
+#include "curve/scene.h"
+#include "search/bounds.h"
+#include "search/search.h"
+
+namespace quillfen::reference {
+
+struct ReferenceState {
+    SearchNode pool[POOL_CAPACITY];
+    int heap[QUEUE_CAPACITY];  // pool indices; heap[0] has the smallest key
+    int heapSize = 0;
+    int nodeCount = 0;
+    double bestDistance = INITIAL_BEST_DISTANCE;
+    Point2 bestPoint = {0.0, 0.0};  // kept across searches
+    int bestRow = NO_ROW;
+    int expansions = 0;
+    int discarded = 0;
+    int retired = 0;
+    int maxQueue = 0;
+};
+
+namespace detail {
+
+inline double keyOf(const SearchNode& n, const Point2& q, bool box) {
+    return box ? boxKey(n.p0, n.p1, n.radius, q) : capsuleKey(n.p0, n.p1, n.radius, q);
+}
+
+inline double heapKey(const ReferenceState& s, int entry) {
+    return s.pool[s.heap[entry]].key;
+}
+
+inline void swapEntries(ReferenceState& s, int a, int b) {
+    const int t = s.heap[a];
+    s.heap[a] = s.heap[b];
+    s.heap[b] = t;
+}
+
+// Up while the parent's key is strictly greater.
+inline void push(ReferenceState& s, int node) {
+    int i = s.heapSize++;
+    s.heap[i] = node;
+    while (i > 0) {
+        const int p = (i - 1) / 2;
+        if (!(heapKey(s, p) > heapKey(s, i))) break;
+        swapEntries(s, i, p);
+        i = p;
+    }
+    if (s.heapSize > s.maxQueue) s.maxQueue = s.heapSize;
+}
+
+// Down: with two children, under L only when L is strictly the smaller, else under R,
+// and only past a strictly smaller key; -1 when the heap is empty.
+inline int pop(ReferenceState& s) {
+    if (s.heapSize == 0) return -1;
+    const int top = s.heap[0];
+    s.heap[0] = s.heap[--s.heapSize];
+    int i = 0;
+    while (2 * i + 1 < s.heapSize) {
+        const int c = 2 * i + 1;
+        const double x = heapKey(s, i);
+        const double l = heapKey(s, c);
+        int next = -1;
+        if (c + 1 < s.heapSize) {
+            const double r = heapKey(s, c + 1);
+            if (x > l)
+                next = r > l ? c : c + 1;
+            else if (x > r)
+                next = c + 1;
+        } else if (x > l) {
+            next = c;
+        }
+        if (next < 0) break;
+        swapEntries(s, i, next);
+        i = next;
+    }
+    return top;
+}
+
+inline void offer(ReferenceState& s, const Point2& sample, int row, const Point2& q) {
+    const double d = distanceBetween(sample, q);
+    if (s.bestDistance > d) {
+        s.bestDistance = d;
+        s.bestPoint = sample;
+        s.bestRow = row;
+    }
+}
+
+}  // namespace detail
+
+// The whole search on `scene`; every retired node goes to sink(const SearchNode&).
+template <class Sink>
+void referenceSearch(ReferenceState& s, const Scene& scene, const BernsteinTable& table,
+                     Sink&& sink) {
+    using namespace detail;
+    const Point2& q = queryPoint(scene);
+    const bool box = scene.boxBounds;
+    s.heapSize = 0;
+    s.bestDistance = INITIAL_BEST_DISTANCE;
+    s.bestRow = NO_ROW;
+    s.expansions = s.discarded = s.retired = s.maxQueue = 0;
+
+    SearchNode& root = s.pool[0];
+    root.p0 = evaluateRow(table, scene.points, 0);
+    offer(s, root.p0, 0, q);
+    root.p1 = evaluateRow(table, scene.points, TABLE_STEPS);
+    offer(s, root.p1, TABLE_STEPS, q);
+    root.t0 = 0.0;
+    root.t1 = 1.0;
+    root.level = 0;
+    root.radius = rootRadius(scene.points);
+    root.key = keyOf(root, q, box);
+    s.nodeCount = 1;
+    push(s, 0);
+
+    for (;;) {
+        const int top = pop(s);
+        if (top < 0) break;
+        const SearchNode n = s.pool[top];
+        if (n.level == MAX_LEVEL) {
+            ++s.retired;
+            sink(n);
+            break;
+        }
+        const double tm = (n.t1 + n.t0) * 0.5;
+        const int row = rowForParameter(tm);
+        const Point2 m = evaluateRow(table, scene.points, row);
+        offer(s, m, row, q);
+        const int left = s.nodeCount;
+        s.pool[left] = {n.level + 1, n.p0, m, n.t0, tm, n.radius * 0.25, 0.0};
+        s.pool[left + 1] = {n.level + 1, m, n.p1, tm, n.t1, n.radius * 0.25, 0.0};
+        for (int c = left; c <= left + 1; ++c) s.pool[c].key = keyOf(s.pool[c], q, box);
+        for (int c = left; c <= left + 1; ++c) {
+            if (s.pool[c].key > s.bestDistance) {
+                ++s.discarded;
+                ++s.retired;
+                sink(s.pool[c]);
+            } else {
+                push(s, c);
+            }
+        }
+        s.nodeCount += 2;
+        ++s.expansions;
+    }
+    for (int n = pop(s); n >= 0; n = pop(s)) {
+        ++s.retired;
+        sink(s.pool[n]);
+    }
+}
+
+}  // namespace quillfen::reference
