@@ -72,20 +72,20 @@ template <int N>
 ValueSlope hornerWithSlope(const double* c, double t) {
     double p = c[N];
     double dp = 0.0;
-    [&]<int... I>(std::integer_sequence<int, I...>) {
+    const auto steps = [&]<int... I>(std::integer_sequence<int, I...>) {
         ((dp = dp * t + p, p = p * t + c[N - 1 - I]), ...);
-    }
-    (std::make_integer_sequence<int, N>{});
+    };
+    steps(std::make_integer_sequence<int, N>{});
     return {p, dp};
 }
 
 template <int N>
 double horner(const double* c, double t) {
     double p = c[N];
-    [&]<int... I>(std::integer_sequence<int, I...>) {
+    const auto steps = [&]<int... I>(std::integer_sequence<int, I...>) {
         ((p = p * t + c[N - 1 - I]), ...);
-    }
-    (std::make_integer_sequence<int, N>{});
+    };
+    steps(std::make_integer_sequence<int, N>{});
     return p;
 }
 
