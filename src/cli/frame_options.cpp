@@ -45,9 +45,6 @@ constexpr OptionSpec OPTIONS[] = {
 };
 constexpr std::size_t OPTION_COUNT = sizeof(OPTIONS) / sizeof(OPTIONS[0]);
 
-// Echoed arguments may be paths or pasted text; long ones are cut in messages.
-constexpr std::size_t ECHO_LIMIT = 64;
-
 const OptionSpec* findOption(std::string_view name) {
     for (const OptionSpec& entry : OPTIONS)
         if (name == entry.name) return &entry;
@@ -58,8 +55,9 @@ bool isLongOption(std::string_view arg) {
     return arg.size() > 2 && arg.substr(0, 2) == "--";
 }
 
+// Echoed arguments may be paths or pasted text; long ones are cut in messages.
 std::string echo(std::string_view text) {
-    return quotedForMessage(text, ECHO_LIMIT);
+    return quotedForMessage(text, ARGUMENT_ECHO_LIMIT);
 }
 
 // A window side: digits only, 1 to MAX_WINDOW_SIDE. Five digits are enough to reject
@@ -154,15 +152,7 @@ ParsedFrameOptions parseFrameOptions(const std::vector<std::string>& args) {
             return parsed;
         }
         if (!isLongOption(arg)) {
-            if (options.pointsGiven && isSceneNumber(arg)) {
-                parsed.error = "--points: " + echo(arg) +
-                               " is a separate argument; join the ten numbers with commas: "
-                               "--points X0,Y0,X1,Y1,X2,Y2,X3,Y3,QX,QY";
-            } else if (arg.size() > 1 && arg[0] == '-' && !isSceneNumber(arg)) {
-                parsed.error = "unknown option " + echo(arg) + " (see --help)";
-            } else {
-                parsed.error = "unexpected argument " + echo(arg) + " (see --help)";
-            }
+            parsed.error = strayArgumentMessage(arg, options.pointsGiven);
             return parsed;
         }
         const std::size_t equals = arg.find('=');
