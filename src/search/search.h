@@ -61,8 +61,8 @@ struct SearchState {
     int retired = 0;    // nodes handed to the sink
     int maxQueue = 0;   // largest queue size seen
     // Curve point and distance from Q of each row this search has met: the rows 0 and
-    // 1024 and the midpoint of every queued node below the depth limit. Every chord
-    // end of a node is one of them, so keys take their end distances from here.
+    // 1024, the root's midpoint and the midpoints of both children of every expansion.
+    // Every chord end and every popped node's midpoint is one of them.
     Point2 rowPoint[TABLE_ROWS];
     double rowDistance[TABLE_ROWS];
 };
@@ -200,9 +200,9 @@ inline Pair childKeys(const SearchState& state, const SearchInputs& in, int firs
 }
 
 // Splits the piece of a popped node at its midpoint row and admits both halves.
-// Children below the depth limit get their own midpoint rows now, whether they are
-// queued or not: a discarded child's row is never read, and evaluating both together
-// is cheaper than deciding.
+// Both children get their midpoint rows now, whether they are queued or not: a
+// discarded child's row is never read, and for a child at the depth limit midRow is
+// its own first row, evaluated again to the same bits. Both cost less than a branch.
 template <bool BOX, class Sink>
 void expand(SearchState& state, const SearchInputs& in, const Piece& parent, Sink& sink) {
     const int level = parent.level + 1;
@@ -215,7 +215,7 @@ void expand(SearchState& state, const SearchInputs& in, const Piece& parent, Sin
     const int left = state.nodeCount;
     recordNode(state, in, left, level, first, mid, leftLane(keys));
     recordNode(state, in, left + 1, level, mid, last, rightLane(keys));
-    if (level < MAX_LEVEL) meetRows(state, in, midRow(first, level), midRow(mid, level));
+    meetRows(state, in, midRow(first, level), midRow(mid, level));
     admit(state, left, level, first, leftLane(keys), sink);
     admit(state, left + 1, level, mid, rightLane(keys), sink);
     state.nodeCount += 2;
