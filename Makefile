@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ARGS ?=
 
-.PHONY: all build test run bench deps clean format format-check
+.PHONY: all build test run bench deps clean format format-check web web-build bench-web
 
 all: build
 
@@ -26,10 +26,23 @@ run: build
 	$(BUILD)/src/app/quillfen $(ARGS)
 
 # Benchmarks: built as users build (-O2, no -march=native), in a tree of their own.
-bench: deps
+# The peer they are measured against (lib2geom, whose headers need Boost) is needed
+# by the benchmarks alone.
+BENCH_PACKAGES = lib2geom-dev libboost-dev
+bench:
+	@bash scripts/install-deps.sh $(BENCH_PACKAGES)
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLFEN_BUILD_TESTS=OFF -DQUILLFEN_BUILD_BENCH=ON $(CMAKE_FLAGS) > /dev/null
 	cmake --build build-bench -j $(JOBS) --target quillfen-bench
 	build-bench/bench/quillfen-bench $(ARGS)
+
+# The browser edition: built into build-web/site (self-contained: copy it to any
+# static host, or open its index.html), then served on 127.0.0.1.
+WEB_BUILD ?= build-web
+web: web-build
+	python3 scripts/serve-web.py $(WEB_BUILD)/site $(PORT)
+
+web-build: deps
+	JOBS=$(JOBS) bash scripts/build-web.sh $(WEB_BUILD)
 
 clean:
 	rm -rf build build-*

@@ -5,6 +5,8 @@
 // the project tracks are printed from the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "draw/frame.h"
+#include "peer_lib2geom.h"
 #include "scan_table.h"
 #include "scenes.h"
 #include "search/exact.h"
@@ -27,6 +30,8 @@ struct Fixture {
     SearchState search;
     std::vector<Scene> random = randomScenes();
     std::vector<Scene> adversarial = adversarialScenes();
+    PeerCurveSet peerRandom = buildPeerCurves(random);
+    PeerCurveSet peerAdversarial = buildPeerCurves(adversarial);
     Fixture() {
         buildBernsteinTable(table, buildBinomials());
         buildColumnTable(columns, table);
@@ -94,6 +99,18 @@ void exact(benchmark::State& state) {
     }
 }
 
+void peer_lib2geom(benchmark::State& state) {
+    Fixture& f = fixture();
+    const PeerCurves& curves = state.range(0) == 0 ? *f.peerRandom : *f.peerAdversarial;
+    const size_t count = sceneSet(state).size();
+    size_t next = 0;
+    for (auto _ : state) {
+        PeerNearest result = peerNearest(curves, next);
+        benchmark::DoNotOptimize(result);
+        next = next + 1 == count ? 0 : next + 1;
+    }
+}
+
 void frame(benchmark::State& state) {
     Fixture& f = fixture();
     NullCanvas canvas;
@@ -109,17 +126,22 @@ BENCHMARK(search_capsule)->Apply(sets);
 BENCHMARK(search_box)->Apply(sets);
 BENCHMARK(scan_table)->Apply(sets);
 BENCHMARK(exact)->Apply(sets);
+BENCHMARK(peer_lib2geom)->Apply(sets);
 BENCHMARK(frame)->Apply(sets);
 
-// Prints the usual table and remembers each benchmark's time per query.
+// Prints the usual table and remembers each benchmark's time per query: the median
+// when the run is repeated (--benchmark_repetitions), else the single run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> nanoseconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.aggregate_name.empty())
-                nanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+                nanoseconds[run.run_name.str()] = run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                nanoseconds[run.run_name.str()] = run.GetAdjustedCPUTime();
+        }
     }
 };
 
@@ -128,7 +150,40 @@ void printRatio(const RatioReporter& r, const char* set, const char* a, const ch
     const auto na = r.nanoseconds.find(a + suffix);
     const auto nb = r.nanoseconds.find(b + suffix);
     if (na == r.nanoseconds.end() || nb == r.nanoseconds.end()) return;
-    std::printf("  %-12s %-15s / %-11s = %.3f\n", set, a, b, na->second / nb->second);
+    std::printf("  %-12s %-15s / %-13s = %.3f\n", set, a, b, na->second / nb->second);
+}
+
+// Checks that the peer answers the same question: its distance against the exact
+// solver's, scene by scene. They agree within rounding of the scene's size; where they
+// do not, the nearer answer is the right one, so "exact nearer" counts the peer's misses
+// (with those where it settled on an end of the curve) and "peer nearer" the solver's.
+void comparePeer(const char* name, const std::vector<Scene>& scenes, const PeerCurves& curves) {
+    int agree = 0, exactNearer = 0, peerAtEnd = 0, peerNearer = 0;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        const Scene& scene = scenes[i];
+        double size = 0.0;
+        for (const Point2& p : scene.points)
+            size = std::max({size, std::fabs(p.x), std::fabs(p.y)});
+        const double tolerance = 1e-9 * size;
+        const ExactNearest exact = exactNearest(scene.points, queryPoint(scene));
+        const PeerNearest peer = peerNearest(curves, i);
+        if (std::fabs(exact.distance - peer.distance) <= tolerance) {
+            ++agree;
+        } else if (exact.distance < peer.distance) {
+            ++exactNearer;
+            if (peer.t == 0.0 || peer.t == 1.0) ++peerAtEnd;
+        } else {
+            ++peerNearer;
+            std::printf(
+                "  peer nearer on %s scene %zu: exact %.17g at t = %.17g, peer %.17g at t = "
+                "%.17g\n",
+                name, i, exact.distance, exact.t, peer.distance, peer.t);
+        }
+    }
+    std::printf(
+        "peer_lib2geom against exact, %s: %d agree, exact nearer %d (peer at an end %d), "
+        "peer nearer %d\n",
+        name, agree, exactNearer, peerAtEnd, peerNearer);
 }
 
 }  // namespace
@@ -138,6 +193,14 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::printf("set:0 = %d random scenes, set:1 = %zu adversarial scenes; time is per query\n",
                 RANDOM_SCENE_COUNT, fixture().adversarial.size());
+    comparePeer("random", fixture().random, *fixture().peerRandom);
+    comparePeer("adversarial", fixture().adversarial, *fixture().peerAdversarial);
+    // The random set shrunk a millionfold (curves under a thousandth of a unit across),
+    // where the peer is known to settle on an end of the curve.
+    std::vector<Scene> tiny = fixture().random;
+    for (Scene& scene : tiny)
+        for (Point2& p : scene.points) p = {p.x / 1e6, p.y / 1e6};
+    comparePeer("random x 1e-6", tiny, *buildPeerCurves(tiny));
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios (CPU time per query):\n");
@@ -146,6 +209,7 @@ int main(int argc, char** argv) {
         printRatio(reporter, set, "search_box", "scan_table");
         printRatio(reporter, set, "exact", "scan_table");
         printRatio(reporter, set, "search_capsule", "exact");
+        printRatio(reporter, set, "exact", "peer_lib2geom");
     }
     benchmark::Shutdown();
     return 0;

@@ -8,8 +8,9 @@ PACKAGES=(
   cmake make g++ clang clang-format pkg-config
   freeglut3-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev
   libgtest-dev libbenchmark-dev
-  libcli11-dev nlohmann-json3-dev
+  nlohmann-json3-dev python3
   xvfb xauth libx11-dev libxtst-dev zlib1g-dev
+  emscripten node-acorn chromium chromium-driver python3-selenium
   "$@"
 )
 
@@ -27,11 +28,14 @@ install_missing() {
   [[ ${#missing[@]} -eq 0 ]] && return 0
   echo "install-deps: installing ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
+  # Another apt run (unattended upgrades, a parallel build) holds the locks for a while:
+  # wait for it rather than fail.
+  local wait=(-o DPkg::Lock::Timeout=900)
   if ! $updated; then
-    "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" apt-get "${wait[@]}" update -q
     updated=true
   fi
-  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+  "${sudo[@]}" apt-get "${wait[@]}" install -y -q --no-install-recommends "${missing[@]}"
 }
 
 install_missing "${PACKAGES[@]}"

@@ -32,15 +32,7 @@ SearchResult searchNearest(const std::array<Point2, 4>& control, Point2 q, Bound
     resetSearch(state);
     runNearestSearch(state, scene, sharedTable(), [](const SearchNode&) {});
 
-    const bool found = state.bestRow != NO_ROW;
-    return {found,
-            state.bestPoint,
-            found ? state.bestRow / static_cast<double>(TABLE_STEPS) : 0.0,
-            state.bestDistance,
-            state.expansions,
-            state.discarded,
-            state.retired,
-            state.maxQueue};
+    return searchFigures(state);
 }
 
 }  // namespace quillfen

@@ -32,6 +32,7 @@
 #include "curve/point2.h"
 #include "curve/scene.h"
 #include "search/exact.h"
+#include "search/figures.h"
 
 namespace quillfen {
 
@@ -44,17 +45,9 @@ enum class Bound {
     Box,      // points within r of the rectangle spanned by the chord
 };
 
-// What one table search found, and what it cost.
-struct SearchResult {
-    bool found;       // false when no sample came within 30000 units of q (the search's reach)
-    Point2 point;     // the nearest sample visited (when found)
-    double t;         // its parameter, a multiple of 1/1024 (when found)
-    double distance;  // |point - q| (when found)
-    int expansions;   // pieces split
-    int discarded;    // children discarded at once because their bound could not win
-    int retired;      // pieces not split: discarded, or left when the search ended
-    int maxQueue;     // the largest number of pieces waiting at once
-};
+// What one table search found, and what it cost: found, point, t, distance, expansions,
+// discarded, retired, maxQueue (search/figures.h).
+using SearchResult = SearchFigures;
 
 // The exact point of the cubic with control points `control` nearest to q; ties keep
 // the smallest t.

@@ -1,26 +1,35 @@
 #include "app/input.h"
 
-#include <cstdint>
-
-#include "app/view.h"
+#include <algorithm>
+#include <cmath>
 
 namespace quillfen {
 
 namespace {
-// Offsets in whole pixels, in 64 bits: a point dragged far outside the window must not
-// overflow. Any offset of 6 or more is out of reach (36 > 30), so the squares that are
-// formed stay tiny.
-bool withinReach(std::int64_t ex, std::int64_t ey) {
+// Offsets in pixels, in doubles: exact for whole pixels far beyond any window, so a
+// point dragged far outside cannot overflow anything. Any offset of 6 or more is out
+// of reach (36 > 30), so the squares that are formed stay tiny.
+bool withinReach(double ex, double ey) {
     if (ex <= -6 || ex >= 6 || ey <= -6 || ey >= 6) return false;
-    return ex * ex + ey * ey < PICK_THRESHOLD;
+    return ex * ex + ey * ey < static_cast<double>(PICK_THRESHOLD);
+}
+
+double clampToBound(double v) {
+    return std::clamp(v, -COORDINATE_BOUND, COORDINATE_BOUND);
 }
 }  // namespace
 
 void pickPoint(Scene& scene, int x, int y) {
-    const ScenePixel pointer = windowToScene(scene, x, y);
+    pickPoint(scene, ViewTransform{}, x, y);
+}
+
+void pickPoint(Scene& scene, const ViewTransform& view, double x, double y) {
+    const double pointerX = x - scene.windowWidth / 2;
+    const double pointerY = scene.windowHeight / 2 - y;
     for (int i = 0; i < SCENE_POINT_COUNT; ++i) {
-        const std::int64_t ex = static_cast<std::int64_t>(scene.points[i].x) - pointer.x;
-        const std::int64_t ey = static_cast<std::int64_t>(scene.points[i].y) - pointer.y;
+        const Point2& p = scene.points[i];
+        const double ex = std::trunc((p.x - view.center.x) * view.zoom) - pointerX;
+        const double ey = std::trunc((p.y - view.center.y) * view.zoom) - pointerY;
         if (withinReach(ex, ey)) scene.selected = i;
     }
 }
@@ -42,7 +51,12 @@ KeyAction handleKey(Scene& scene, unsigned char key) {
 }
 
 bool handleMouse(Scene& scene, MouseButton button, ButtonState state, int x, int y) {
-    if (button == MouseButton::Left && state == ButtonState::Down) pickPoint(scene, x, y);
+    return handleMouse(scene, ViewTransform{}, button, state, x, y);
+}
+
+bool handleMouse(Scene& scene, const ViewTransform& view, MouseButton button, ButtonState state,
+                 double x, double y) {
+    if (button == MouseButton::Left && state == ButtonState::Down) pickPoint(scene, view, x, y);
     if (button == MouseButton::Left && state == ButtonState::Up) scene.selected = NO_SELECTION;
     if (button == MouseButton::Right && state == ButtonState::Down) {
         resetScene(scene);
@@ -52,9 +66,13 @@ bool handleMouse(Scene& scene, MouseButton button, ButtonState state, int x, int
 }
 
 void handleMotion(Scene& scene, int x, int y) {
+    handleMotion(scene, ViewTransform{}, x, y);
+}
+
+void handleMotion(Scene& scene, const ViewTransform& view, double x, double y) {
     if (scene.selected < 0) return;
-    const ScenePixel p = windowToScene(scene, x, y);
-    scene.points[scene.selected] = {static_cast<double>(p.x), static_cast<double>(p.y)};
+    const Point2 p = windowToScene(scene, view, x, y);
+    scene.points[scene.selected] = {clampToBound(p.x), clampToBound(p.y)};
 }
 
 }  // namespace quillfen

@@ -3,8 +3,14 @@
 // The GLUT callbacks translate their events into these calls and ask for a redraw
 // when told to; everything here is testable without a window. Drag state is the
 // scene's `selected`: the index of the point being dragged, -1 for none.
+//
+// Each handler exists twice: for whole window pixels at the window's 1:1 view (the
+// desktop viewer), and for window positions under any ViewTransform (the browser
+// edition's zoom). The first calls the second with the identity view, which gives
+// exactly the 1:1 rules: whole-pixel reach and whole-number drags.
 #pragma once
 
+#include "app/view.h"
 #include "curve/scene.h"
 
 namespace quillfen {
@@ -22,8 +28,11 @@ enum class ButtonState { Down, Up };
 enum class KeyAction { Redraw, Quit };
 
 // Selects the last of P0..P3, Q within reach of window pixel (x, y); keeps the
-// selection when none is.
+// selection when none is. Reach is measured in screen pixels from each point's offset
+// to the window centre, truncated towards zero (at 1:1: the point truncated to whole
+// units), so a point is as easy to pick at any zoom.
 void pickPoint(Scene& scene, int x, int y);
+void pickPoint(Scene& scene, const ViewTransform& view, double x, double y);
 
 // Escape quits; Enter switches capsules and rounded boxes; backquote shows or hides
 // the outlines; every other key changes nothing. All but Escape redraw.
@@ -32,9 +41,13 @@ KeyAction handleKey(Scene& scene, unsigned char key);
 // Left press picks, left release drops, right press resets the scene. Returns
 // whether the frame must be redrawn (only after a reset).
 bool handleMouse(Scene& scene, MouseButton button, ButtonState state, int x, int y);
+bool handleMouse(Scene& scene, const ViewTransform& view, MouseButton button, ButtonState state,
+                 double x, double y);
 
-// Moves the dragged point, if any, to window pixel (x, y). The frame is redrawn
-// either way.
+// Moves the dragged point, if any, to window position (x, y), each coordinate clamped to
+// +-COORDINATE_BOUND so that a scene stays one every reader accepts (no window pointer
+// reaches that far at 1:1). The frame is redrawn either way.
 void handleMotion(Scene& scene, int x, int y);
+void handleMotion(Scene& scene, const ViewTransform& view, double x, double y);
 
 }  // namespace quillfen

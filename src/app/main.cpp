@@ -2,11 +2,15 @@
 // Everything after start-up runs inside GLUT callbacks on GLUT's single thread.
 #include <GL/freeglut.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/gl_canvas.h"
 #include "app/input.h"
 #include "app/view.h"
+#include "app/viewer_options.h"
 #include "curve/bernstein.h"
 #include "curve/scene.h"
 #include "draw/frame.h"
@@ -28,10 +32,10 @@ constexpr int WINDOW_X = 300;
 constexpr int WINDOW_Y = 100;
 constexpr float GL_POINT_DIAMETER = static_cast<float>(POINT_SIZE);
 
-void initWindow() {
+// The window's place and size are set before glutInit (see main); GLUT's -geometry
+// replaces them there.
+void initWindow(const ViewerOptions& options) {
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA);
-    glutInitWindowPosition(WINDOW_X, WINDOW_Y);
-    glutInitWindowSize(gScene.windowWidth, gScene.windowHeight);
     glutCreateWindow("Quillfen");
     glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -41,6 +45,7 @@ void initWindow() {
     glPointSize(GL_POINT_DIAMETER);
     buildBernsteinTable(gTable, buildBinomials());
     resetScene(gScene);
+    applyViewerOptions(gScene, options);
 }
 
 void display() {
@@ -86,9 +91,38 @@ void motion(int x, int y) {
 
 using namespace quillfen;
 
+namespace {
+
+// Prints `text` on standard output and returns the exit status: a failed write fails.
+int printText(const std::string& text) {
+    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+    return written ? 0 : 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    glutInit(&argc, argv);
-    initWindow();
+    // The options are read before GLUT opens the display, so --help, --version and a
+    // usage error need no X server and open no window.
+    const ParsedViewerOptions parsed = parseViewerOptions({argv, argv + argc});
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "quillfen: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const ViewerOptions& options = parsed.options;
+    if (options.help) return printText(viewerHelpText());
+    if (options.version) return printText("quillfen " QUILLFEN_VERSION "\n");
+
+    // Set before glutInit so that GLUT's -geometry, which glutInit reads, overrides them.
+    glutInitWindowPosition(WINDOW_X, WINDOW_Y);
+    glutInitWindowSize(DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT);
+    std::vector<char*> glutArgv;
+    for (const std::string& arg : options.glutArgs)
+        glutArgv.push_back(const_cast<char*>(arg.c_str()));
+    glutArgv.push_back(nullptr);
+    int glutArgc = static_cast<int>(options.glutArgs.size());
+    glutInit(&glutArgc, glutArgv.data());
+    initWindow(options);
     glutDisplayFunc(display);
     glutReshapeFunc(reshape);
     glutKeyboardFunc(keyboard);

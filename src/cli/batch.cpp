@@ -1,40 +1,82 @@
 #include "cli/batch.h"
 
-#include <istream>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
 
+#include "cli/summary.h"
 #include "curve/scene_text.h"
+#include "search/exact.h"
 
 namespace quillfen {
 
-int runBatch(std::istream& in, std::ostream& out, std::ostream& err, const ReportOptions& options,
+namespace {
+
+const std::string TOO_LONG_MESSAGE =
+    "longer than " + std::to_string(MAX_LINE_LENGTH) + " bytes; the line was skipped";
+
+// Parses one line; empty message when it held a scene.
+std::string readScene(const LineRead& line, SceneNumbers& parsed) {
+    if (line.status == LineStatus::TooLong) return TOO_LONG_MESSAGE;
+    parsed = parseSceneNumbers(line.text);
+    return parsed.error;
+}
+
+// Both bounds on one scene, into the summary.
+void summarize(BatchSummary& summary, SearchState& state, Scene scene,
+               const BernsteinTable& table) {
+    const double exactDistance =
+        summary.exact ? exactNearest(scene.points, queryPoint(scene)).distance : 0.0;
+    scene.boxBounds = false;
+    searchScene(state, scene, table);
+    recordSearch(summary.capsule, state, summary.exact, exactDistance);
+    scene.boxBounds = true;
+    searchScene(state, scene, table);
+    recordSearch(summary.box, state, summary.exact, exactDistance);
+}
+
+}  // namespace
+
+int runBatch(LineReader& in, std::ostream& out, std::ostream& err, const BatchOptions& options,
              const BernsteinTable& table) {
     const std::unique_ptr<SearchState> state = std::make_unique<SearchState>();
+    BatchSummary summary;
+    summary.exact = options.exact;
     int status = STATUS_OK;
     long lineNumber = 0;
-    std::string line;
-    while (std::getline(in, line)) {
+    for (;;) {
+        if (!in.lineBuffered()) out.flush();  // answer before waiting for more input
+        if (!out) break;                      // nothing more can be written; reported below
+        const LineRead line = in.next();
+        if (line.status == LineStatus::End) break;
+        if (line.status == LineStatus::Error) {
+            err << "quillfen-frame: reading standard input failed after line " << lineNumber << ": "
+                << std::strerror(line.error) << '\n';
+            return STATUS_IO_ERROR;
+        }
         ++lineNumber;
-        if (isSkippedLine(line)) continue;
-        const SceneNumbers parsed = parseSceneNumbers(line);
-        if (parsed.error.empty()) {
-            const Scene scene = sceneFromNumbers(parsed.numbers, options.boxBounds);
+        if (line.status == LineStatus::Line && isSkippedLine(line.text)) continue;
+        SceneNumbers parsed{};
+        const std::string error = readScene(line, parsed);
+        if (!error.empty()) {
+            if (options.summary)
+                summary.failedLines.push_back(lineNumber);
+            else
+                out << formatLineError(lineNumber, error) << '\n';
+            err << "quillfen-frame: line " << lineNumber << ": " << error << '\n';
+            status = STATUS_BAD_LINE;
+            continue;
+        }
+        const Scene scene = sceneFromNumbers(parsed.numbers, options.boxBounds);
+        if (options.summary) {
+            summarize(summary, *state, scene, table);
+        } else {
             searchScene(*state, scene, table);
             out << formatReport(scene, *state, options.exact) << '\n';
-        } else {
-            out << formatLineError(lineNumber, parsed.error) << '\n';
-            err << "quillfen-frame: line " << lineNumber << ": " << parsed.error << '\n';
-            status = STATUS_BAD_LINE;
         }
-        if (!out) break;  // nothing more can be written; reported below
     }
-    // getline stops on end of input (eof) or on a read error (bad).
-    if (in.bad()) {
-        err << "quillfen-frame: reading standard input failed after line " << lineNumber << '\n';
-        return STATUS_IO_ERROR;
-    }
+    if (out && options.summary) out << formatSummary(summary) << '\n';
     if (!out || !out.flush()) {
         err << "quillfen-frame: writing standard output failed\n";
         return STATUS_IO_ERROR;

@@ -1,25 +1,36 @@
-// batch.h — answers a stream of scenes, one JSON line per scene line.
+// batch.h — answers a stream of scenes, one JSON line per scene line, like a filter.
 //
-// Input lines are scenes as scene_text.h reads them; blank lines and '#' comments are
-// skipped. Every other line gets exactly one output line, in input order: its report,
-// or {"line":N,"error":"..."} (N counting every input line from 1) with the same
-// message on `err` as "quillfen-frame: line N: ...". A bad line never stops the lines
-// after it. One SearchState is allocated per call and reset for every scene.
-// Lines are read whole with std::getline, so a line's length is bounded only by memory.
+// Input lines are scenes as scene_text.h reads them, taken from a LineReader (fixed
+// memory; a UTF-8 byte-order mark at the start is skipped). Blank lines and '#'
+// comments are skipped. Every other line gets exactly one output line, in input order:
+// its report, or {"line":N,"error":"..."} (N counting every input line from 1) with the
+// same message on `err` as "quillfen-frame: line N: ...". A line longer than
+// MAX_LINE_LENGTH is such an error. A bad line never stops the lines after it.
+// The output is flushed whenever the next line is not yet there, so a program that
+// writes one scene and waits gets its answer at once, while a file is answered in
+// large writes. With `summary`, the per-scene lines give way to one summary object
+// at the end (summary.h). One SearchState is allocated per call.
 #pragma once
 
 #include <iosfwd>
 
 #include "cli/exit_status.h"
 #include "cli/frame_report.h"
+#include "cli/line_reader.h"
 #include "curve/bernstein.h"
 
 namespace quillfen {
 
+struct BatchOptions {
+    bool boxBounds = false;  // rounded boxes instead of capsules (not with summary)
+    bool exact = false;      // add the exact nearest point and the search's error
+    bool summary = false;    // one object comparing both bounds instead of a line per scene
+};
+
 // Answers every scene line of `in`. Returns STATUS_OK, STATUS_BAD_LINE when some line
 // held no valid scene, or STATUS_IO_ERROR (after a message on `err`) when reading `in`
 // or writing `out` failed.
-int runBatch(std::istream& in, std::ostream& out, std::ostream& err, const ReportOptions& options,
+int runBatch(LineReader& in, std::ostream& out, std::ostream& err, const BatchOptions& options,
              const BernsteinTable& table);
 
 }  // namespace quillfen

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "draw/frame.h"
-#include "search/exact.h"
+#include "search/figures.h"
 
 namespace quillfen {
 
@@ -16,18 +16,8 @@ using Json = nlohmann::ordered_json;
 // Beyond 2^53 not every whole number is a double, so larger values stay doubles.
 constexpr double LARGEST_EXACT_INTEGER = 9007199254740992.0;
 
-// A whole value as an integer so it prints as -225 rather than -225.0; JSON readers
-// get the same double back either way. -0 stays a double ("-0.0"): as the integer 0
-// it would read back as +0.
-Json number(double v) {
-    const bool negativeZero = v == 0.0 && std::signbit(v);
-    if (std::trunc(v) == v && std::fabs(v) < LARGEST_EXACT_INTEGER && !negativeZero)
-        return Json(static_cast<std::int64_t>(v));
-    return Json(v);
-}
-
 Json pointPair(const Point2& p) {
-    return Json::array({number(p.x), number(p.y)});
+    return Json::array({reportNumber(p.x), reportNumber(p.y)});
 }
 
 std::string dumpLine(const Json& json) {
@@ -36,6 +26,16 @@ std::string dumpLine(const Json& json) {
 }
 
 }  // namespace
+
+// A whole value as an integer so it prints as -225 rather than -225.0; JSON readers
+// get the same double back either way. -0 stays a double ("-0.0"): as the integer 0
+// it would read back as +0.
+Json reportNumber(double v) {
+    const bool negativeZero = v == 0.0 && std::signbit(v);
+    if (std::trunc(v) == v && std::fabs(v) < LARGEST_EXACT_INTEGER && !negativeZero)
+        return Json(static_cast<std::int64_t>(v));
+    return Json(v);
+}
 
 void searchScene(SearchState& state, const Scene& scene, const BernsteinTable& table) {
     resetSearch(state);
@@ -54,27 +54,27 @@ std::string formatReport(const Scene& scene, const SearchState& state, bool with
     Json points = Json::array();
     for (const Point2& p : scene.points) points.push_back(pointPair(p));
     json["points"] = std::move(points);
-    json["expansions"] = state.expansions;
-    json["discarded"] = state.discarded;
-    json["retired"] = state.retired;
-    json["maxQueue"] = state.maxQueue;
-    const bool found = state.bestRow != NO_ROW;
-    if (found) {
-        json["nearest"] = {{"x", number(state.bestPoint.x)},
-                           {"y", number(state.bestPoint.y)},
-                           {"t", number(state.bestRow / static_cast<double>(TABLE_STEPS))},
-                           {"distance", number(state.bestDistance)}};
+    const SearchFigures figures = searchFigures(state);
+    json["expansions"] = figures.expansions;
+    json["discarded"] = figures.discarded;
+    json["retired"] = figures.retired;
+    json["maxQueue"] = figures.maxQueue;
+    if (figures.found) {
+        json["nearest"] = {{"x", reportNumber(figures.point.x)},
+                           {"y", reportNumber(figures.point.y)},
+                           {"t", reportNumber(figures.t)},
+                           {"distance", reportNumber(figures.distance)}};
     } else {
         json["nearest"] = nullptr;
     }
     if (withExact) {
-        const ExactNearest exact = exactNearest(scene.points, queryPoint(scene));
+        const ExactComparison c = compareWithExact(scene, figures);
         // With no search result there is nothing to measure the exact point against.
-        const Json error = found ? number(state.bestDistance - exact.distance) : Json(nullptr);
-        json["exact"] = {{"x", number(exact.point.x)},
-                         {"y", number(exact.point.y)},
-                         {"t", number(exact.t)},
-                         {"distance", number(exact.distance)},
+        const Json error = c.hasError ? reportNumber(c.error) : Json(nullptr);
+        json["exact"] = {{"x", reportNumber(c.exact.point.x)},
+                         {"y", reportNumber(c.exact.point.y)},
+                         {"t", reportNumber(c.exact.t)},
+                         {"distance", reportNumber(c.exact.distance)},
                          {"error", error}};
     }
     return dumpLine(json);

@@ -10,6 +10,7 @@
 // Formatting allocates; the search does not.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "curve/bernstein.h"
@@ -32,6 +33,10 @@ void drawScene(Canvas& canvas, SearchState& state, const Scene& scene, const Ber
 
 // The JSON line (no newline) for a scene after its search left its figures in `state`.
 std::string formatReport(const Scene& scene, const SearchState& state, bool withExact);
+
+// A double as the reports print it: shortest round-trip form, whole values without a
+// fraction, -0 as -0.0.
+nlohmann::ordered_json reportNumber(double v);
 
 // The JSON line (no newline) that stands for an input line that held no valid scene.
 std::string formatLineError(long line, const std::string& message);

@@ -25,6 +25,11 @@ inline constexpr int SCENE_NUMBER_COUNT = 2 * SCENE_POINT_COUNT;  // X0, Y0, ...
 // they enter the program (scene_text.h).
 inline constexpr double COORDINATE_BOUND = 1e6;
 
+// True for a finite coordinate within +-COORDINATE_BOUND (false for NaN).
+inline bool withinCoordinateBound(double v) {
+    return v >= -COORDINATE_BOUND && v <= COORDINATE_BOUND;
+}
+
 struct Scene {
     Point2 points[SCENE_POINT_COUNT];
     int selected = NO_SELECTION;  // 0..4 while a point is dragged, -1 otherwise

@@ -75,7 +75,7 @@ bool isPlainDecimal(std::string_view token) {
 // For a plain decimal whose value is out of the double range: true when it is too small
 // (its first significant digit stands below the units place), false when too large.
 // Exponents are clamped: anything past 10^9 is equally out of range.
-bool isTooSmall(std::string_view token) {
+[[maybe_unused]] bool isTooSmall(std::string_view token) {
     std::size_t pos = token[0] == '-' ? 1 : 0;
     long long firstDigitPlace = 0;  // decimal place of the first non-zero digit, units = 0
     bool found = false;
@@ -124,17 +124,21 @@ bool toDouble(std::string_view token, double& value) {
 std::string readCoordinate(std::string_view token, double& value) {
     if (namesNonFinite(token)) return "not finite: " + quotedForMessage(token);
     if (!isPlainDecimal(token)) return "not a number: " + quotedForMessage(token);
-    if (!toDouble(token, value) || std::fabs(value) > COORDINATE_BOUND)
+    if (!toDouble(token, value) || !withinCoordinateBound(value))
         return "beyond the coordinate bound of 1e6: " + quotedForMessage(token);
     return {};
 }
 
 }  // namespace
 
-std::string quotedForMessage(std::string_view text) {
+bool isSceneNumber(std::string_view token) {
+    return isPlainDecimal(token);
+}
+
+std::string quotedForMessage(std::string_view text, std::size_t limit) {
     static constexpr char HEX[] = "0123456789abcdef";
     std::string out = "'";
-    const std::size_t shown = text.size() < QUOTED_TOKEN_LIMIT ? text.size() : QUOTED_TOKEN_LIMIT;
+    const std::size_t shown = text.size() < limit ? text.size() : limit;
     for (std::size_t i = 0; i < shown; ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte == '\\') {
@@ -187,6 +191,17 @@ SceneNumbers parseSceneNumbers(std::string_view text) {
 bool isSkippedLine(std::string_view line) {
     const std::size_t pos = skipBlanks(line, 0);
     return pos == line.size() || line[pos] == '#';
+}
+
+std::string strayArgumentMessage(std::string_view arg, bool afterPoints) {
+    const std::string echoed = quotedForMessage(arg, ARGUMENT_ECHO_LIMIT);
+    if (afterPoints && isSceneNumber(arg))
+        return "--points: " + echoed +
+               " is a separate argument; join the ten numbers with commas: "
+               "--points X0,Y0,X1,Y1,X2,Y2,X3,Y3,QX,QY";
+    if (arg.size() > 1 && arg[0] == '-' && !isSceneNumber(arg))
+        return "unknown option " + echoed + " (see --help)";
+    return "unexpected argument " + echoed + " (see --help)";
 }
 
 }  // namespace quillfen

@@ -36,9 +36,20 @@ SceneNumbers parseSceneNumbers(std::string_view text);
 // True for the lines batch input skips: blank, or '#' as the first non-blank character.
 bool isSkippedLine(std::string_view line);
 
-// `text` between single quotes, cut to QUOTED_TOKEN_LIMIT bytes ("..." marks the cut),
-// every byte outside printable ASCII and every backslash escaped (\x01, \xff, \\):
-// safe to print to a terminal whatever the text held.
-std::string quotedForMessage(std::string_view text);
+// True when `token` has the shape of one number of a scene (a plain decimal, as above),
+// whatever its size. Front ends use it to recognise numbers given as separate arguments.
+bool isSceneNumber(std::string_view token);
+
+// `text` between single quotes, cut to `limit` bytes ("..." marks the cut), every byte
+// outside printable ASCII and every backslash escaped (\x01, \xff, \\): safe to print
+// to a terminal whatever the text held. Paths pass a larger limit than tokens.
+std::string quotedForMessage(std::string_view text, std::size_t limit = QUOTED_TOKEN_LIMIT);
+
+// How many bytes of a command-line argument the programs echo in a message.
+inline constexpr std::size_t ARGUMENT_ECHO_LIMIT = 64;
+
+// The message both programs give for an argument that is no option of theirs: a
+// number after --points gets the hint to join the ten with commas.
+std::string strayArgumentMessage(std::string_view arg, bool afterPoints);
 
 }  // namespace quillfen

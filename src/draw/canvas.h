@@ -7,6 +7,8 @@
 // Implementations must not allocate per call.
 #pragma once
 
+#include <cmath>
+
 namespace quillfen {
 
 enum class Primitive { Lines, LineStrip, Points };
@@ -16,6 +18,14 @@ struct Rgb {
     double g;
     double b;
 };
+
+// The 8-bit value a window shows for colour channel c: round(255 * c), clamped to
+// 0..255 the way GL clamps colours. Backends that name colours in 8 bits use this.
+inline int colorChannel8(double c) {
+    if (!(c > 0.0)) return 0;
+    if (c >= 1.0) return 255;
+    return static_cast<int>(std::lround(c * 255.0));
+}
 
 class Canvas {
 public:

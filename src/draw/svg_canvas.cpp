@@ -1,7 +1,6 @@
 #include "draw/svg_canvas.h"
 
 #include <charconv>
-#include <cmath>
 #include <system_error>
 
 namespace quillfen {
@@ -33,20 +32,13 @@ void appendSize(std::string& out, int width, int height) {
     out += '"';
 }
 
-// round(255 * c), clamped to 0..255 the way GL clamps colours.
-long channel(double c) {
-    if (!(c > 0.0)) return 0;
-    if (c >= 1.0) return 255;
-    return std::lround(c * 255.0);
-}
-
 void appendColor(std::string& out, const Rgb& color) {
     out += "rgb(";
-    appendInt(out, channel(color.r));
+    appendInt(out, colorChannel8(color.r));
     out += ',';
-    appendInt(out, channel(color.g));
+    appendInt(out, colorChannel8(color.g));
     out += ',';
-    appendInt(out, channel(color.b));
+    appendInt(out, colorChannel8(color.b));
     out += ')';
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace quillfen {
 
@@ -41,6 +42,12 @@ ShiftedCubic shiftedCubic(const Point2* p, const Point2& q) {
     return s;
 }
 
+// A function's value and first derivative at one parameter.
+struct ValueSlope {
+    double value;
+    double slope;
+};
+
 double dot(const Point2& u, const Point2& v) {
     return u.x * v.x + u.y * v.y;
 }
@@ -48,32 +55,37 @@ double dot(const Point2& u, const Point2& v) {
 // f = (B - Q) . B' and f' = |B'|^2 + (B - Q) . B'', from the factors rather than the
 // expanded quintic: near a cusp with Q on it both factors vanish and the product
 // keeps its relative accuracy, where the expanded sum would drown in rounding.
-void stationaryValue(const ShiftedCubic& s, double t, double& value, double& slope) {
+// Inline: it is every step of the last root search, and called out of line it reloads
+// the cubic from memory each time.
+inline ValueSlope stationaryValue(const ShiftedCubic& s, double t) {
     const Point2 r = {((s.a.x * t + s.b.x) * t + s.c.x) * t + s.d.x,
                       ((s.a.y * t + s.b.y) * t + s.c.y) * t + s.d.y};
     const Point2 v = {(s.a3.x * t + s.b2.x) * t + s.c.x, (s.a3.y * t + s.b2.y) * t + s.c.y};
     const Point2 w = {s.a6.x * t + s.b2.x, s.a6.y * t + s.b2.y};
-    value = dot(r, v);
-    slope = dot(v, v) + dot(r, w);
+    return {dot(r, v), dot(v, v) + dot(r, w)};
 }
 
-// Value and slope of the power-form polynomial c[0] + c[1] t + ... + c[N] t^N.
+// Value and slope of the power-form polynomial c[0] + c[1] t + ... + c[N] t^N. The
+// steps are spelled out at compile time (a fold over 0..N-1): these run inside every
+// root search, where a loop's counter and branch cost as much as the arithmetic.
 template <int N>
-void hornerWithSlope(const double* c, double t, double& value, double& slope) {
+ValueSlope hornerWithSlope(const double* c, double t) {
     double p = c[N];
     double dp = 0.0;
-    for (int i = N - 1; i >= 0; --i) {
-        dp = dp * t + p;
-        p = p * t + c[i];
-    }
-    value = p;
-    slope = dp;
+    const auto steps = [&]<int... I>(std::integer_sequence<int, I...>) {
+        ((dp = dp * t + p, p = p * t + c[N - 1 - I]), ...);
+    };
+    steps(std::make_integer_sequence<int, N>{});
+    return {p, dp};
 }
 
 template <int N>
 double horner(const double* c, double t) {
     double p = c[N];
-    for (int i = N - 1; i >= 0; --i) p = p * t + c[i];
+    const auto steps = [&]<int... I>(std::integer_sequence<int, I...>) {
+        ((p = p * t + c[N - 1 - I]), ...);
+    };
+    steps(std::make_integer_sequence<int, N>{});
     return p;
 }
 
@@ -92,21 +104,16 @@ double bracketedRoot(const Evaluate& evaluate, double lo, double hi, double flo,
     double step = hi - lo;
     double stepBefore = step;
     for (int i = 0; i < EXACT_MAX_ITERATIONS; ++i) {
-        double value = 0.0;
-        double slope = 0.0;
-        evaluate(x, value, slope);
+        const auto [value, slope] = evaluate(x);
         if (value == 0.0) return x;
-        if ((value < 0.0) == negativeAtLo) {
-            lo = x;
-        } else {
-            hi = x;
-        }
-        double next = 0.5 * (lo + hi);
-        if (slope != 0.0) {
-            const double newton = x - value / slope;
-            if (newton > lo && newton < hi && std::fabs(newton - x) * 2.0 < std::fabs(stepBefore))
-                next = newton;
-        }
+        const bool rootAbove = (value < 0.0) == negativeAtLo;
+        lo = rootAbove ? x : lo;
+        hi = rootAbove ? hi : x;
+        // A zero slope gives an infinite or NaN step, which fails the bracket test.
+        const double newton = x - value / slope;
+        const bool useNewton =
+            (newton > lo) & (newton < hi) & (std::fabs(newton - x) * 2.0 < std::fabs(stepBefore));
+        const double next = useNewton ? newton : 0.5 * (lo + hi);
         stepBefore = step;
         step = next - x;
         x = next;
@@ -174,9 +181,7 @@ Cuts rootCuts(const double* c, const Cuts& pieces) {
     for (int i = 0; i < pieces.count; ++i) values[i] = horner<N>(c, pieces.t[i]);
     Cuts cuts{};
     addCut(cuts, 0.0);
-    const auto evaluate = [c](double t, double& value, double& slope) {
-        hornerWithSlope<N>(c, t, value, slope);
-    };
+    const auto evaluate = [c](double t) { return hornerWithSlope<N>(c, t); };
     for (int i = 0; i + 1 < pieces.count; ++i) {
         if (i > 0 && values[i] == 0.0) addCut(cuts, pieces.t[i]);
         if (oppositeSigns(values[i], values[i + 1]))
@@ -228,10 +233,8 @@ ExactNearest exactNearest(const Point2* ctrl, const Point2& q) {
     f[2] = 3.0 * (dot(s.a, s.d) + dot(s.b, s.c));
     f[1] = dot(s.c, s.c) + 2.0 * dot(s.b, s.d);
     f[0] = dot(s.c, s.d);
-    double f1[5];  // f'
-    for (int i = 0; i < 5; ++i) f1[i] = (i + 1) * f[i + 1];
-    double f2[4];  // f''
-    for (int i = 0; i < 4; ++i) f2[i] = (i + 1) * f1[i + 1];
+    const double f1[5] = {f[1], 2.0 * f[2], 3.0 * f[3], 4.0 * f[4], 5.0 * f[5]};  // f'
+    const double f2[4] = {f1[1], 2.0 * f1[2], 3.0 * f1[3], 4.0 * f1[4]};          // f''
 
     const Cuts f2Pieces = quadraticCuts(f2[1], 2.0 * f2[2], 3.0 * f2[3]);
     const Cuts f1Pieces = rootCuts<3>(f2, f2Pieces);
@@ -243,12 +246,8 @@ ExactNearest exactNearest(const Point2* ctrl, const Point2& q) {
     // Interior minima of |B - Q|^2: pieces where f goes from negative to positive,
     // its value taken from the factored form.
     double values[MAX_CUTS];
-    double unusedSlope = 0.0;
-    for (int i = 0; i < fPieces.count; ++i)
-        stationaryValue(s, fPieces.t[i], values[i], unusedSlope);
-    const auto evaluate = [&s](double t, double& value, double& slope) {
-        stationaryValue(s, t, value, slope);
-    };
+    for (int i = 0; i < fPieces.count; ++i) values[i] = stationaryValue(s, fPieces.t[i]).value;
+    const auto evaluate = [&s](double t) { return stationaryValue(s, t); };
     for (int i = 0; i + 1 < fPieces.count; ++i) {
         if (i > 0 && values[i] == 0.0) offerCandidate(best, ctrl, q, fPieces.t[i]);
         if (values[i] < 0.0 && values[i + 1] > 0.0)

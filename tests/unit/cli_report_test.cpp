@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -95,11 +97,16 @@ struct BatchRun {
     std::string err;
 };
 
-BatchRun runBatchOn(const std::string& input, const ReportOptions& options = {}) {
-    std::istringstream in(input);
+// Input from a memory file, as standard input redirected from a file would be.
+BatchRun runBatchOn(const std::string& input, const BatchOptions& options = {}) {
+    const int fd = ::memfd_create("batch-input", 0);
+    EXPECT_EQ(::write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    ::lseek(fd, 0, SEEK_SET);
+    const std::unique_ptr<LineReader> in = std::make_unique<LineReader>(fd);
     std::ostringstream out;
     std::ostringstream err;
-    BatchRun run{runBatch(in, out, err, options, testTable()), {}, err.str()};
+    BatchRun run{runBatch(*in, out, err, options, testTable()), {}, err.str()};
+    ::close(fd);
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);) run.out.push_back(line);
     return run;
@@ -132,7 +139,8 @@ TEST_F(ReportFixture, BatchAnswersEveryLineAndFlagsTheBadOnes) {
 }
 
 TEST_F(ReportFixture, BatchOfGoodLinesSucceedsWithTheChosenOptions) {
-    const BatchRun run = runBatchOn("-225,-225,-225,0,0,225,225,225,-160,160\n", {true, true});
+    const BatchRun run =
+        runBatchOn("-225,-225,-225,0,0,225,225,225,-160,160\n", {true, true, false});
     EXPECT_EQ(run.status, STATUS_OK);
     EXPECT_EQ(run.err, "");
     ASSERT_EQ(run.out.size(), 1u);
@@ -141,12 +149,37 @@ TEST_F(ReportFixture, BatchOfGoodLinesSucceedsWithTheChosenOptions) {
 }
 
 TEST_F(ReportFixture, BatchReportsAnOutputFailure) {
-    std::istringstream in("-225,-225,-225,0,0,225,225,225,-160,160\n");
     std::ostringstream out;
     out.setstate(std::ios::badbit);  // as a stream whose device refused a write
     std::ostringstream err;
-    EXPECT_EQ(runBatch(in, out, err, {}, table), STATUS_IO_ERROR);
+    const int fd = ::memfd_create("batch-input", 0);
+    const std::unique_ptr<LineReader> in = std::make_unique<LineReader>(fd);
+    EXPECT_EQ(runBatch(*in, out, err, {}, table), STATUS_IO_ERROR);
+    ::close(fd);
     EXPECT_EQ(err.str(), "quillfen-frame: writing standard output failed\n");
+}
+
+// A byte-order mark counts for nothing; an over-long line is one error line and costs
+// no more memory than any other, whether a newline ends it or the input does.
+TEST_F(ReportFixture, BatchSkipsAByteOrderMarkAndAnswersOverLongLinesWithAnError) {
+    const std::string scene = "-225,-225,-225,0,0,225,225,225,-160,160";
+    const std::string tooLong(MAX_LINE_LENGTH + 1, ' ');
+    const std::string justFits = std::string(MAX_LINE_LENGTH - scene.size(), ' ') + scene;
+    const BatchRun run = runBatchOn("\xEF\xBB\xBF# comment\n" + scene + "\n" + tooLong + "1\n" +
+                                    justFits + "\n" + tooLong);
+    EXPECT_EQ(run.status, STATUS_BAD_LINE);
+    const std::string defaultLine = report(defaultScene());
+    const std::string tooLongLine =
+        "{\"line\":3,\"error\":\"longer than 65536 bytes; the line was skipped\"}";
+    ASSERT_EQ(run.out.size(), 4u);
+    EXPECT_EQ(run.out[0], defaultLine);
+    EXPECT_EQ(run.out[1], tooLongLine);
+    EXPECT_EQ(run.out[2], defaultLine);
+    EXPECT_EQ(run.out[3],
+              "{\"line\":5,\"error\":\"longer than 65536 bytes; the line was skipped\"}");
+    // Not at the start, the mark is what it is: bytes that are not a number.
+    EXPECT_EQ(runBatchOn(scene + "\n\xEF\xBB\xBF" + scene + "\n").out[1],
+              "{\"line\":2,\"error\":\"not a number: '\\\\xef\\\\xbb\\\\xbf-225'\"}");
 }
 
 }  // namespace

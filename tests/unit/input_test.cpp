@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 #include "app/view.h"
 
@@ -173,6 +174,101 @@ TEST(View, ProjectionUsesIntegerHalvesAndRejectsEmptyWindows) {
         EXPECT_EQ(o.top, c.expected.top);
         EXPECT_EQ(o.valid, c.expected.valid) << c.width << "x" << c.height;
     }
+}
+
+}  // namespace
+
+namespace {
+
+bool samePoint(const Point2& a, const Point2& b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+TEST(ViewTransform, IdentityIsTheWindowsOwnMapping) {
+    const Scene scene = defaultScene();
+    const ViewTransform identity;
+    EXPECT_TRUE(isIdentityView(identity));
+    EXPECT_TRUE(samePoint(windowToScene(scene, identity, 0, 0), {-400, 400}));
+    EXPECT_TRUE(samePoint(windowToScene(scene, identity, 625, 175), {225, 225}));
+    EXPECT_TRUE(samePoint(sceneToWindow(scene, identity, {225, 225}), {625, 175}));
+}
+
+TEST(ViewTransform, ZoomKeepsThePointUnderThePointerAndClamps) {
+    const Scene scene = defaultScene();
+    ViewTransform view;
+    const double anchors[][2] = {{400, 400}, {0, 0}, {613, 137}, {799, 5}};
+    for (const auto& a : anchors) {
+        const Point2 before = windowToScene(scene, view, a[0], a[1]);
+        view = zoomAbout(scene, view, a[0], a[1], 4.0);
+        EXPECT_TRUE(samePoint(windowToScene(scene, view, a[0], a[1]), before)) << a[0];
+        EXPECT_TRUE(samePoint(sceneToWindow(scene, view, before), {a[0], a[1]})) << a[0];
+    }
+    EXPECT_EQ(view.zoom, 256.0);
+    EXPECT_EQ(zoomAbout(scene, view, 1, 1, 1e9).zoom, MAX_ZOOM);
+    EXPECT_EQ(zoomAbout(scene, view, 1, 1, 1e-12).zoom, MIN_ZOOM);
+    for (double bad : {0.0, -2.0, std::nan(""), HUGE_VAL}) {
+        const ViewTransform same = zoomAbout(scene, view, 1, 1, bad);
+        EXPECT_EQ(same.zoom, view.zoom);
+        EXPECT_TRUE(samePoint(same.center, view.center));
+    }
+    // Zooming out at one corner and in at the other walks the centre; it stops at the
+    // coordinate bound.
+    ViewTransform walked;
+    for (int i = 0; i < 2000; ++i) {
+        walked = zoomAbout(scene, walked, 0, 0, 1.0 / 16.0);
+        walked = zoomAbout(scene, walked, 799, 799, 16.0);
+    }
+    EXPECT_LE(std::fabs(walked.center.x), COORDINATE_BOUND);
+    EXPECT_LE(std::fabs(walked.center.y), COORDINATE_BOUND);
+}
+
+TEST(ViewTransform, PickReachIsInScreenPixelsAtAnyZoom) {
+    Scene scene = defaultScene();
+    scene.points[1] = {10.25, -3.5};  // a point dragged at zoom: not whole units
+    ViewTransform view;
+    view.zoom = 8.0;
+    view.center = {10.0, -3.0};
+    // P1 sits 2 px right of and 4 px below the window centre.
+    const Point2 onScreen = sceneToWindow(scene, view, scene.points[1]);
+    ASSERT_TRUE(samePoint(onScreen, {402, 404}));
+    struct Case {
+        double dx, dy;
+        int expected;
+    };
+    const Case cases[] = {{0, 0, 1}, {5, 0, 1},           {-5, 0, 1}, {6, 0, NO_SELECTION},
+                          {3, 4, 1}, {4, 4, NO_SELECTION}};
+    for (const Case& c : cases) {
+        scene.selected = NO_SELECTION;
+        handleMouse(scene, view, MouseButton::Left, ButtonState::Down, onScreen.x + c.dx,
+                    onScreen.y + c.dy);
+        EXPECT_EQ(scene.selected, c.expected) << c.dx << "," << c.dy;
+    }
+}
+
+TEST(ViewTransform, DragAtZoomLandsUnderThePointerAndStaysThereAt1To1) {
+    Scene scene = defaultScene();
+    const ViewTransform view = zoomAbout(scene, ViewTransform{}, 240, 240, 16.0);
+    const Point2 q = sceneToWindow(scene, view, queryPoint(scene));
+    handleMouse(scene, view, MouseButton::Left, ButtonState::Down, q.x, q.y);
+    ASSERT_EQ(scene.selected, QUERY_POINT);
+    handleMotion(scene, view, q.x + 3, q.y - 5);
+    handleMouse(scene, view, MouseButton::Left, ButtonState::Up, q.x + 3, q.y - 5);
+    EXPECT_EQ(queryPoint(scene).x, -160 + 3.0 / 16);
+    EXPECT_EQ(queryPoint(scene).y, 160 + 5.0 / 16);
+    // Back at 1:1 the point is drawn where it was dropped, in scene terms.
+    EXPECT_TRUE(samePoint(sceneToWindow(scene, ViewTransform{}, queryPoint(scene)),
+                          {240 + 3.0 / 16, 240 - 5.0 / 16}));
+}
+
+TEST(ViewTransform, DragStopsAtTheCoordinateBound) {
+    Scene scene = defaultScene();
+    scene.selected = 0;
+    ViewTransform far;
+    far.zoom = MIN_ZOOM;
+    far.center = {COORDINATE_BOUND, -COORDINATE_BOUND};
+    handleMotion(scene, far, 100000, -200000);
+    EXPECT_EQ(scene.points[0].x, COORDINATE_BOUND);
+    EXPECT_EQ(scene.points[0].y, COORDINATE_BOUND);
 }
 
 }  // namespace

@@ -33,12 +33,19 @@ bool firstFrameDrawn(const Image& frame) {
 }
 
 std::unique_ptr<ViewerSession> ViewerSession::launch(XServer& server, const std::string& viewerPath,
-                                                     std::string& error) {
+                                                     std::string& error, const ViewerLaunch& how) {
     LaunchOptions options;
     options.argv = {viewerPath};
-    options.setEnv = {"DISPLAY=" + server.displayName(), asanOptionsForViewer()};
+    options.argv.insert(options.argv.end(), how.args.begin(), how.args.end());
+    options.setEnv = {asanOptionsForViewer()};
     // Indirect rendering breaks GLX on this server.
     options.unsetEnv = {"LIBGL_ALWAYS_INDIRECT"};
+    if (how.displayByOption) {
+        options.argv.insert(options.argv.end(), {"-display", server.displayName()});
+        options.unsetEnv.push_back("DISPLAY");
+    } else {
+        options.setEnv.push_back("DISPLAY=" + server.displayName());
+    }
     std::optional<ChildProcess> process = ChildProcess::launch(options);
     if (!process) {
         error = "cannot fork the viewer";
@@ -53,10 +60,10 @@ std::unique_ptr<ViewerSession> ViewerSession::launch(XServer& server, const std:
         return nullptr;
     }
     std::unique_ptr<ViewerSession> session(new ViewerSession(server, std::move(*process), *window));
-    FrameWait first = session->waitForFrame(firstFrameDrawn, deadline.remaining());
+    FrameWait first = session->waitForFrame(how.firstFrame, deadline.remaining());
     if (!first.met) {
         ChildProcess& viewer = session->process_;
-        error = viewer.running() ? "the first frame never showed the default points"
+        error = viewer.running() ? "the first frame never showed the expected scene"
                                  : "the viewer " + describe(viewer.stop(SIGKILL, {}));
         return nullptr;
     }

@@ -31,13 +31,26 @@ struct FrameWait {
     Image frame;
 };
 
+// A first frame is complete when the background is white, the four control points
+// are red and Q is dark green at their default places.
+bool firstFrameDrawn(const Image& frame);
+
+// How a viewer is started: its command-line arguments, and what its first complete
+// frame shows.
+struct ViewerLaunch {
+    std::vector<std::string> args;
+    std::function<bool(const Image&)> firstFrame = firstFrameDrawn;
+    // Name the display with GLUT's -display option instead of DISPLAY, which is unset.
+    bool displayByOption = false;
+};
+
 class ViewerSession {
 public:
-    // Starts `viewerPath` on `server` and waits for its window and its first complete
-    // frame (see firstFrameDrawn). nullptr and a reason in `error` on failure; the
-    // viewer is stopped then.
+    // Starts `viewerPath` on `server` as `how` says and waits for its window and its
+    // first complete frame. nullptr and a reason in `error` on failure; the viewer is
+    // stopped then.
     static std::unique_ptr<ViewerSession> launch(XServer& server, const std::string& viewerPath,
-                                                 std::string& error);
+                                                 std::string& error, const ViewerLaunch& how = {});
 
     ViewerSession(const ViewerSession&) = delete;
     ViewerSession& operator=(const ViewerSession&) = delete;
@@ -74,9 +87,5 @@ private:
     Window window_;
     Image firstFrame_;
 };
-
-// A first frame is complete when the background is white, the four control points
-// are red and Q is dark green at their default places.
-bool firstFrameDrawn(const Image& frame);
 
 }  // namespace quillfen

@@ -32,11 +32,20 @@ XServer* XServerEnvironment::server() {
 }
 
 void ViewerTest::SetUp() {
+    ASSERT_TRUE(relaunch(launchOptions()));
+}
+
+bool ViewerTest::relaunch(const ViewerLaunch& how) {
+    viewer_.reset();
     XServer* server = XServerEnvironment::server();
-    ASSERT_NE(server, nullptr) << "no X server";
+    if (server == nullptr) {
+        ADD_FAILURE() << "no X server";
+        return false;
+    }
     std::string error;
-    viewer_ = ViewerSession::launch(*server, QUILLFEN_VIEWER, error);
-    ASSERT_NE(viewer_, nullptr) << "cannot start the viewer: " << error;
+    viewer_ = ViewerSession::launch(*server, QUILLFEN_VIEWER, error, how);
+    if (viewer_ == nullptr) ADD_FAILURE() << "cannot start the viewer: " << error;
+    return viewer_ != nullptr;
 }
 
 void ViewerTest::TearDown() {

@@ -30,6 +30,11 @@ class ViewerTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // How SetUp starts the viewer; the default is the viewer without options.
+    virtual ViewerLaunch launchOptions() const { return {}; }
+    // Ends the viewer and starts another one as `how` says; false (with a failure
+    // recorded) if it does not start.
+    bool relaunch(const ViewerLaunch& how);
 
     ViewerSession& viewer() { return *viewer_; }
     // The default frame, as the viewer first drew it.

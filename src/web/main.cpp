@@ -1,0 +1,322 @@
+// Quillfen in the browser: the viewer's frame on an HTML canvas, its figures beside it.
+//
+// The page (page/page.js) loads this module, hands it the canvas and drives it through
+// the qf_* exports below; mouse, wheel and keys arrive through emscripten/html5.h and
+// go to the viewer's own input handlers. A frame is drawn on requestAnimationFrame, and
+// only when the scene, the view or the screen's pixel ratio changed since the last one.
+// After each frame the page is told (Module.onFrameDrawn) and reads the figures.
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "app/input.h"
+#include "app/view.h"
+#include "curve/bernstein.h"
+#include "curve/scene.h"
+#include "curve/scene_text.h"
+#include "draw/frame.h"
+#include "search/figures.h"
+#include "search/search.h"
+#include "web/web_canvas.h"
+
+EM_JS(void, qfFrameDrawn, (), {
+    if (Module['onFrameDrawn']) Module['onFrameDrawn']();
+});
+
+// The canvas position under a client position, in whole pixels of the 800 x 800 frame
+// however large the canvas is shown: the pixel the pointer is on, as a window reports it.
+EM_JS(double, qfCanvasPixelX, (double clientX, int frameWidth), {
+    const r = Module['canvas'].getBoundingClientRect();
+    return Math.floor((clientX - r.left) * frameWidth / (r.width || frameWidth));
+});
+EM_JS(double, qfCanvasPixelY, (double clientY, int frameHeight), {
+    const r = Module['canvas'].getBoundingClientRect();
+    return Math.floor((clientY - r.top) * frameHeight / (r.height || frameHeight));
+});
+EM_JS(double, qfPixelRatio, (), { return window.devicePixelRatio || 1; });
+
+namespace quillfen {
+namespace {
+
+// The curve basis, built once at start-up.
+BernsteinTable gTable;
+// The scene the user edits: five points, the drag, the view flags, the window size.
+Scene gScene;
+// The page's magnification: 1:1 is the window's view.
+ViewTransform gView;
+// The search's pool, queue and results, reused by every frame as in the viewer.
+SearchState gSearch;
+WebCanvas gCanvas;
+
+// What the last drawn frame showed, to tell whether the next one would differ.
+struct DrawnState {
+    bool valid = false;
+    Scene scene;
+    ViewTransform view;
+    double pixelRatio = 0.0;
+};
+DrawnState gDrawn;
+bool gFrameRequested = false;
+
+// The figures of the last frame, for the page: indices below are page.js's too.
+enum Figure {
+    FIG_FOUND,
+    FIG_BOX,
+    FIG_HIDDEN,
+    FIG_POINTS,  // ten numbers: X0, Y0, ..., QX, QY
+    FIG_EXPANSIONS = FIG_POINTS + SCENE_NUMBER_COUNT,
+    FIG_DISCARDED,
+    FIG_RETIRED,
+    FIG_MAX_QUEUE,
+    FIG_NEAREST,                  // x, y, t, distance
+    FIG_EXACT = FIG_NEAREST + 4,  // x, y, t, distance
+    FIG_HAS_ERROR = FIG_EXACT + 4,
+    FIG_ERROR,
+    FIG_ZOOM,
+    FIG_COUNT
+};
+double gFigures[FIG_COUNT];
+
+// The last message of a scene that could not be opened; empty after success.
+std::string gSceneError;
+
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool sameFrame(const DrawnState& drawn, const Scene& scene, const ViewTransform& view,
+               double ratio) {
+    if (!drawn.valid || drawn.scene.boxBounds != scene.boxBounds ||
+        drawn.scene.hideOutlines != scene.hideOutlines || !sameBits(drawn.pixelRatio, ratio) ||
+        !sameBits(drawn.view.zoom, view.zoom) || !sameBits(drawn.view.center.x, view.center.x) ||
+        !sameBits(drawn.view.center.y, view.center.y))
+        return false;
+    for (int i = 0; i < SCENE_POINT_COUNT; ++i)
+        if (!sameBits(drawn.scene.points[i].x, scene.points[i].x) ||
+            !sameBits(drawn.scene.points[i].y, scene.points[i].y))
+            return false;
+    return true;
+}
+
+void recordFigures() {
+    const SearchFigures f = searchFigures(gSearch);
+    const ExactComparison c = compareWithExact(gScene, f);
+    gFigures[FIG_FOUND] = f.found ? 1.0 : 0.0;
+    gFigures[FIG_BOX] = gScene.boxBounds ? 1.0 : 0.0;
+    gFigures[FIG_HIDDEN] = gScene.hideOutlines ? 1.0 : 0.0;
+    for (int i = 0; i < SCENE_POINT_COUNT; ++i) {
+        gFigures[FIG_POINTS + 2 * i] = gScene.points[i].x;
+        gFigures[FIG_POINTS + 2 * i + 1] = gScene.points[i].y;
+    }
+    gFigures[FIG_EXPANSIONS] = f.expansions;
+    gFigures[FIG_DISCARDED] = f.discarded;
+    gFigures[FIG_RETIRED] = f.retired;
+    gFigures[FIG_MAX_QUEUE] = f.maxQueue;
+    const double nearest[] = {f.point.x, f.point.y, f.t, f.distance};
+    const double exact[] = {c.exact.point.x, c.exact.point.y, c.exact.t, c.exact.distance};
+    for (int i = 0; i < 4; ++i) {
+        gFigures[FIG_NEAREST + i] = nearest[i];
+        gFigures[FIG_EXACT + i] = exact[i];
+    }
+    gFigures[FIG_HAS_ERROR] = c.hasError ? 1.0 : 0.0;
+    gFigures[FIG_ERROR] = c.error;
+    gFigures[FIG_ZOOM] = gView.zoom;
+}
+
+void drawNow() {
+    gCanvas.beginFrame(gScene, gView);
+    drawFrame(gCanvas, gScene, gTable, gSearch);
+    recordFigures();
+}
+
+EM_BOOL onAnimationFrame(double, void*) {
+    gFrameRequested = false;
+    const double ratio = qfPixelRatio();
+    if (sameFrame(gDrawn, gScene, gView, ratio)) return EM_FALSE;
+    drawNow();
+    gDrawn = {true, gScene, gView, ratio};
+    qfFrameDrawn();
+    return EM_FALSE;
+}
+
+void requestFrame() {
+    if (gFrameRequested) return;
+    gFrameRequested = true;
+    emscripten_request_animation_frame(onAnimationFrame, nullptr);
+}
+
+// ---- events: translated into the viewer's handlers, nothing more ----
+
+Point2 canvasPixel(const EmscriptenMouseEvent& e) {
+    return {qfCanvasPixelX(static_cast<double>(e.clientX), gScene.windowWidth),
+            qfCanvasPixelY(static_cast<double>(e.clientY), gScene.windowHeight)};
+}
+
+MouseButton toMouseButton(unsigned short button) {
+    if (button == 0) return MouseButton::Left;
+    if (button == 2) return MouseButton::Right;
+    return MouseButton::Other;
+}
+
+EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* e, void*) {
+    const Point2 p = canvasPixel(*e);
+    if (handleMouse(gScene, gView, toMouseButton(e->button), ButtonState::Down, p.x, p.y))
+        requestFrame();
+    return EM_TRUE;  // no text selection, no focus change, no menu
+}
+
+// Registered on the window, so a drag continues outside the canvas as a window grab does.
+EM_BOOL onMouseUp(int, const EmscriptenMouseEvent* e, void*) {
+    const Point2 p = canvasPixel(*e);
+    handleMouse(gScene, gView, toMouseButton(e->button), ButtonState::Up, p.x, p.y);
+    return EM_FALSE;
+}
+
+EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* e, void*) {
+    if (gScene.selected < 0) return EM_FALSE;
+    const Point2 p = canvasPixel(*e);
+    // A release the page never saw (outside the browser) still ends the drag.
+    if ((e->buttons & 1) == 0) {
+        handleMouse(gScene, gView, MouseButton::Left, ButtonState::Up, p.x, p.y);
+        return EM_FALSE;
+    }
+    handleMotion(gScene, gView, p.x, p.y);
+    requestFrame();
+    return EM_TRUE;
+}
+
+// One wheel notch (100 pixels in most browsers) zooms by 1.25.
+constexpr double ZOOM_PER_PIXEL = 0.0032192809488736235;  // log2(1.25) / 100
+constexpr double WHEEL_LINE_PIXELS = 33.0;
+constexpr double WHEEL_PAGE_PIXELS = 800.0;
+constexpr double WHEEL_STEP_LIMIT = 1000.0;  // pixels: no single event jumps further
+
+EM_BOOL onWheel(int, const EmscriptenWheelEvent* e, void*) {
+    double pixels = e->deltaY;
+    if (e->deltaMode == DOM_DELTA_LINE) pixels *= WHEEL_LINE_PIXELS;
+    if (e->deltaMode == DOM_DELTA_PAGE) pixels *= WHEEL_PAGE_PIXELS;
+    if (!std::isfinite(pixels) || pixels == 0.0) return EM_TRUE;
+    if (pixels > WHEEL_STEP_LIMIT) pixels = WHEEL_STEP_LIMIT;
+    if (pixels < -WHEEL_STEP_LIMIT) pixels = -WHEEL_STEP_LIMIT;
+    const Point2 p = canvasPixel(e->mouse);
+    gView = zoomAbout(gScene, gView, p.x, p.y, std::exp2(-pixels * ZOOM_PER_PIXEL));
+    requestFrame();
+    return EM_TRUE;  // the page must not scroll
+}
+
+// The key as the 8-bit character the window would deliver, or 0 for keys it has none for.
+unsigned char keyCharacter(const EmscriptenKeyboardEvent& e) {
+    const std::string_view key(e.key);
+    if (key == "Enter") return KEY_ENTER;
+    if (key == "Escape") return KEY_ESCAPE;
+    if (key.size() == 1) return static_cast<unsigned char>(key[0]);
+    return 0;
+}
+
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
+    if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;  // the browser's shortcuts
+    const unsigned char key = keyCharacter(*e);
+    if (key == 0) return EM_FALSE;
+    // Escape quits the window; a page has nothing to quit, so the answer is dropped.
+    handleKey(gScene, key);
+    requestFrame();
+    return key == KEY_ENTER || key == KEY_BACKQUOTE ? EM_TRUE : EM_FALSE;
+}
+
+void applyNumbers(const double* numbers, int box, int hidden) {
+    resetScene(gScene);
+    for (int i = 0; i < SCENE_POINT_COUNT; ++i)
+        gScene.points[i] = {numbers[2 * i], numbers[2 * i + 1]};
+    gScene.boxBounds = box != 0;
+    gScene.hideOutlines = hidden != 0;
+}
+
+}  // namespace
+}  // namespace quillfen
+
+using namespace quillfen;
+
+// ---- the page's interface ----
+extern "C" {
+
+// The figures of the last drawn frame; FIG_COUNT doubles (layout: enum Figure).
+EMSCRIPTEN_KEEPALIVE const double* qf_figures() {
+    return gFigures;
+}
+
+// Opens the scene written as ten numbers (the reader every front end shares) with the
+// given flags. Returns an empty string, or the problem; the scene is then unchanged.
+EMSCRIPTEN_KEEPALIVE const char* qf_set_scene_text(const char* text, int box, int hidden) {
+    const SceneNumbers parsed = parseSceneNumbers(text);
+    gSceneError = parsed.error;
+    if (gSceneError.empty()) {
+        applyNumbers(parsed.numbers.data(), box, hidden);
+        requestFrame();
+    }
+    return gSceneError.c_str();
+}
+
+// Opens the scene of ten numbers given as doubles; the coordinate bound applies.
+// Returns the index of the first number out of bounds, or -1 when the scene was opened.
+EMSCRIPTEN_KEEPALIVE int qf_set_scene_numbers(const double* numbers, int box, int hidden) {
+    for (int i = 0; i < SCENE_NUMBER_COUNT; ++i)
+        if (!withinCoordinateBound(numbers[i])) return i;
+    applyNumbers(numbers, box, hidden);
+    requestFrame();
+    return -1;
+}
+
+EMSCRIPTEN_KEEPALIVE void qf_set_flags(int box, int hidden) {
+    gScene.boxBounds = box != 0;
+    gScene.hideOutlines = hidden != 0;
+    requestFrame();
+}
+
+// The reset button: what the right button does.
+EMSCRIPTEN_KEEPALIVE void qf_reset() {
+    handleMouse(gScene, gView, MouseButton::Right, ButtonState::Down, 0, 0);
+    requestFrame();
+}
+
+// Back to the window's 1:1 view.
+EMSCRIPTEN_KEEPALIVE void qf_view_reset() {
+    gView = ViewTransform{};
+    requestFrame();
+}
+
+// Zooms by `factor` about the canvas centre (the page's zoom buttons).
+EMSCRIPTEN_KEEPALIVE void qf_zoom(double factor) {
+    gView = zoomAbout(gScene, gView, gScene.windowWidth / 2, gScene.windowHeight / 2, factor);
+    requestFrame();
+}
+
+// Draws the frame now, whether or not anything changed: the benchmark's entry.
+EMSCRIPTEN_KEEPALIVE void qf_draw_now() {
+    drawNow();
+}
+
+// Asks for a frame even if nothing in the scene changed (the page was resized).
+EMSCRIPTEN_KEEPALIVE void qf_invalidate() {
+    gDrawn.valid = false;
+    requestFrame();
+}
+
+}  // extern "C"
+
+int main() {
+    buildBernsteinTable(gTable, buildBinomials());
+    resetScene(gScene);
+    emscripten_set_mousedown_callback("#canvas", nullptr, EM_FALSE, onMouseDown);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onMouseUp);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE,
+                                      onMouseMove);
+    emscripten_set_wheel_callback("#canvas", nullptr, EM_FALSE, onWheel);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKeyDown);
+    // The first frame waits for the page, which opens the link's scene and then asks.
+    return 0;
+}
