@@ -150,7 +150,7 @@ void printRatio(const RatioReporter& r, const char* set, const char* a, const ch
     const auto na = r.nanoseconds.find(a + suffix);
     const auto nb = r.nanoseconds.find(b + suffix);
     if (na == r.nanoseconds.end() || nb == r.nanoseconds.end()) return;
-    std::printf("  %-12s %-15s / %-11s = %.3f\n", set, a, b, na->second / nb->second);
+    std::printf("  %-12s %-15s / %-13s = %.3f\n", set, a, b, na->second / nb->second);
 }
 
 // Checks that the peer answers the same question: its distance against the exact

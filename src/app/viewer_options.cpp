@@ -7,8 +7,6 @@
 namespace quillfen {
 namespace {
 
-constexpr std::size_t ECHO_LIMIT = 64;
-
 // GLUT's options: whether each takes the next argument as its value.
 struct GlutOption {
     const char* name;
@@ -26,7 +24,7 @@ const GlutOption* findGlutOption(std::string_view arg) {
 }
 
 std::string echo(std::string_view text) {
-    return quotedForMessage(text, ECHO_LIMIT);
+    return quotedForMessage(text, ARGUMENT_ECHO_LIMIT);
 }
 
 struct Flag {
@@ -95,15 +93,7 @@ ParsedViewerOptions parseViewerOptions(const std::vector<std::string>& argv) {
             options.glutArgs.push_back(argv[++i]);
             continue;
         }
-        if (options.pointsGiven && isSceneNumber(arg)) {
-            parsed.error = "--points: " + echo(arg) +
-                           " is a separate argument; join the ten numbers with commas: "
-                           "--points X0,Y0,X1,Y1,X2,Y2,X3,Y3,QX,QY";
-        } else if (arg.size() > 1 && arg[0] == '-' && !isSceneNumber(arg)) {
-            parsed.error = "unknown option " + echo(arg) + " (see --help)";
-        } else {
-            parsed.error = "unexpected argument " + echo(arg) + " (see --help)";
-        }
+        parsed.error = strayArgumentMessage(arg, options.pointsGiven);
         return parsed;
     }
     if (options.pointsGiven) {

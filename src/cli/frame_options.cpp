@@ -45,12 +45,9 @@ constexpr OptionSpec OPTIONS[] = {
 };
 constexpr std::size_t OPTION_COUNT = sizeof(OPTIONS) / sizeof(OPTIONS[0]);
 
-// Echoed arguments may be paths or pasted text; long ones are cut in messages.
-constexpr std::size_t ECHO_LIMIT = 64;
-
 const OptionSpec* findOption(std::string_view name) {
-    for (const OptionSpec& spec : OPTIONS)
-        if (name == spec.name) return &spec;
+    for (const OptionSpec& entry : OPTIONS)
+        if (name == entry.name) return &entry;
     return nullptr;
 }
 
@@ -58,8 +55,9 @@ bool isLongOption(std::string_view arg) {
     return arg.size() > 2 && arg.substr(0, 2) == "--";
 }
 
+// Echoed arguments may be paths or pasted text; long ones are cut in messages.
 std::string echo(std::string_view text) {
-    return quotedForMessage(text, ECHO_LIMIT);
+    return quotedForMessage(text, ARGUMENT_ECHO_LIMIT);
 }
 
 // A window side: digits only, 1 to MAX_WINDOW_SIDE. Five digits are enough to reject
@@ -77,9 +75,9 @@ bool readWindowSide(std::string_view text, int& side) {
 }
 
 // Stores the value of an option that takes one; returns the error, empty on success.
-std::string applyValue(const OptionSpec& spec, std::string_view value, FrameOptions& options,
+std::string applyValue(const OptionSpec& entry, std::string_view value, FrameOptions& options,
                        std::string& pointsText) {
-    switch (spec.id) {
+    switch (entry.id) {
         case OptionId::Points:
             options.pointsGiven = true;
             pointsText = value;
@@ -91,9 +89,9 @@ std::string applyValue(const OptionSpec& spec, std::string_view value, FrameOpti
             return {};
         case OptionId::Width:
         case OptionId::Height: {
-            int& side = spec.id == OptionId::Width ? options.width : options.height;
+            int& side = entry.id == OptionId::Width ? options.width : options.height;
             if (readWindowSide(value, side)) return {};
-            return std::string(spec.name) + ": " + echo(value) +
+            return std::string(entry.name) + ": " + echo(value) +
                    " is not a whole number from 1 to " + std::to_string(MAX_WINDOW_SIDE);
         }
         default:
@@ -154,36 +152,28 @@ ParsedFrameOptions parseFrameOptions(const std::vector<std::string>& args) {
             return parsed;
         }
         if (!isLongOption(arg)) {
-            if (options.pointsGiven && isSceneNumber(arg)) {
-                parsed.error = "--points: " + echo(arg) +
-                               " is a separate argument; join the ten numbers with commas: "
-                               "--points X0,Y0,X1,Y1,X2,Y2,X3,Y3,QX,QY";
-            } else if (arg.size() > 1 && arg[0] == '-' && !isSceneNumber(arg)) {
-                parsed.error = "unknown option " + echo(arg) + " (see --help)";
-            } else {
-                parsed.error = "unexpected argument " + echo(arg) + " (see --help)";
-            }
+            parsed.error = strayArgumentMessage(arg, options.pointsGiven);
             return parsed;
         }
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
-        const OptionSpec* spec = findOption(name);
-        if (spec == nullptr) {
+        const OptionSpec* entry = findOption(name);
+        if (entry == nullptr) {
             parsed.error = "unknown option " + echo(name) + " (see --help)";
             return parsed;
         }
-        bool& given = seen[spec - OPTIONS];
+        bool& given = seen[entry - OPTIONS];
         if (given) {
-            parsed.error = std::string(spec->name) + " is given twice";
+            parsed.error = std::string(entry->name) + " is given twice";
             return parsed;
         }
         given = true;
-        if (spec->valueName == nullptr) {
+        if (entry->valueName == nullptr) {
             if (equals != std::string_view::npos) {
-                parsed.error = std::string(spec->name) + " takes no value";
+                parsed.error = std::string(entry->name) + " takes no value";
                 return parsed;
             }
-            applyFlag(spec->id, options);
+            applyFlag(entry->id, options);
             if (options.help || options.version) return parsed;
             continue;
         }
@@ -193,11 +183,11 @@ ParsedFrameOptions parseFrameOptions(const std::vector<std::string>& args) {
         } else if (i + 1 < args.size() && !isLongOption(args[i + 1])) {
             value = args[++i];
         } else {
-            parsed.error =
-                std::string(spec->name) + " needs a value: " + spec->name + " " + spec->valueName;
+            parsed.error = std::string(entry->name) + " needs a value: " + entry->name + " " +
+                           entry->valueName;
             return parsed;
         }
-        parsed.error = applyValue(*spec, value, options, pointsText);
+        parsed.error = applyValue(*entry, value, options, pointsText);
         if (!parsed.error.empty()) return parsed;
     }
     if (options.pointsGiven) {
@@ -222,11 +212,11 @@ std::string frameHelpText() {
         "\n"
         "Options:\n";
     constexpr std::size_t COLUMN = 28;
-    for (const OptionSpec& spec : OPTIONS) {
-        std::string left = std::string("  ") + spec.name;
-        if (spec.valueName != nullptr) left += std::string(" ") + spec.valueName;
+    for (const OptionSpec& entry : OPTIONS) {
+        std::string left = std::string("  ") + entry.name;
+        if (entry.valueName != nullptr) left += std::string(" ") + entry.valueName;
         left.resize(left.size() < COLUMN ? COLUMN : left.size() + 2, ' ');
-        text += left + spec.help + "\n";
+        text += left + entry.help + "\n";
     }
     text +=
         "\n"

@@ -86,14 +86,14 @@ inline double boxKey(const Point2& p0, const Point2& p1, double r, const Point2&
 }
 
 // The keys of the two halves of a piece split at m: lane 0 the left chord a-m, lane 1
-// the right chord m-b, both of radius r. Each lane is capsuleKeyFromEnds (da, dm, db:
-// the end distances from q) or boxKey on its chord, operation for operation, so the
-// bits are the same; both branches of each are worked out and the lane's own is kept.
+// the right chord m-b, both of radius r (in both lanes, as are qx and qy, Q's
+// coordinates). Each lane is capsuleKeyFromEnds (da, dm, db: the end distances from Q)
+// or boxKey on its chord, operation for operation, so the bits are the same; both
+// branches of each are worked out and the lane's own is kept.
 inline Pair capsuleKeyPair(const Point2& a, const Point2& m, const Point2& b, double da, double dm,
-                           double db, double r, const Point2& q) {
+                           double db, Pair r, Pair qx, Pair qy) {
     const Pair x0 = xsOf(a, m), y0 = ysOf(a, m);  // chord starts
     const Pair x1 = xsOf(m, b), y1 = ysOf(m, b);  // chord ends
-    const Pair qx = splat(q.x), qy = splat(q.y);
     const Pair dx = x1 - x0, dy = y1 - y0;
     const Mask pastStart = (qx - x0) * dx + (qy - y0) * dy > splat(0.0);
     const Mask beforeEnd = (qx - x1) * dx + (qy - y1) * dy < splat(0.0);
@@ -104,23 +104,22 @@ inline Pair capsuleKeyPair(const Point2& a, const Point2& m, const Point2& b, do
     const Pair magnitude = absOf(qx * dy) + absOf(qy * dx) + absOf(x0 * y1) + absOf(x1 * y0);
     const Mask unreliable = magnitude > splat(UNRELIABLE_CROSS_RATIO) * lengthSquared;
     const Pair cross = select(unreliable, relative, absolute);
-    const Pair lineKey = absOf(cross) * sqrtOf(lengthSquared) / lengthSquared - splat(r);
+    const Pair lineKey = absOf(cross) * sqrtOf(lengthSquared) / lengthSquared - r;
 
-    const Pair endKey = lessOr(pairOf(dm, db), pairOf(da, dm)) - splat(r);  // d1 < d0 ? d1 : d0
+    const Pair endKey = lessOr(pairOf(dm, db), pairOf(da, dm)) - r;  // d1 < d0 ? d1 : d0
     return select(pastStart & beforeEnd, lineKey, endKey);
 }
 
-inline Pair boxKeyPair(const Point2& a, const Point2& m, const Point2& b, double r,
-                       const Point2& q) {
+inline Pair boxKeyPair(const Point2& a, const Point2& m, const Point2& b, Pair r, Pair qx,
+                       Pair qy) {
     const Pair x0 = xsOf(a, m), y0 = ysOf(a, m);
     const Pair x1 = xsOf(m, b), y1 = ysOf(m, b);
-    const Pair qx = splat(q.x), qy = splat(q.y);
     // std::min(u, v) is v < u ? v : u and std::max(u, v) is u < v ? v : u.
     const Pair xmin = lessOr(x1, x0), xmax = greaterOr(x1, x0);
     const Pair ymin = lessOr(y1, y0), ymax = greaterOr(y1, y0);
     const Pair ax = greaterOr(splat(0.0), greaterOr(qx - xmax, xmin - qx));
     const Pair ay = greaterOr(splat(0.0), greaterOr(qy - ymax, ymin - qy));
-    return sqrtOf(ax * ax + ay * ay) - splat(r);
+    return sqrtOf(ax * ax + ay * ay) - r;
 }
 
 }  // namespace quillfen

@@ -47,6 +47,15 @@ inline Pair xsOf(const Point2& left, const Point2& right) {
 inline Pair ysOf(const Point2& left, const Point2& right) {
     return {_mm_unpackhi_pd(_mm_loadu_pd(&left.x), _mm_loadu_pd(&right.x))};
 }
+// left = {xs, ys} of lane 0, right = of lane 1.
+inline void storePoints(Pair xs, Pair ys, Point2& left, Point2& right) {
+    _mm_storeu_pd(&left.x, _mm_unpacklo_pd(xs.v, ys.v));
+    _mm_storeu_pd(&right.x, _mm_unpackhi_pd(xs.v, ys.v));
+}
+inline void storeLanes(Pair a, double& left, double& right) {
+    _mm_storel_pd(&left, a.v);
+    _mm_storeh_pd(&right, a.v);
+}
 inline double leftLane(Pair a) {
     return _mm_cvtsd_f64(a.v);
 }
@@ -117,6 +126,14 @@ inline Pair xsOf(const Point2& left, const Point2& right) {
 }
 inline Pair ysOf(const Point2& left, const Point2& right) {
     return {left.y, right.y};
+}
+inline void storePoints(Pair xs, Pair ys, Point2& left, Point2& right) {
+    left = {xs.left, ys.left};
+    right = {xs.right, ys.right};
+}
+inline void storeLanes(Pair a, double& left, double& right) {
+    left = a.left;
+    right = a.right;
 }
 inline double leftLane(Pair a) {
     return a.left;

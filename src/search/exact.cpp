@@ -55,7 +55,9 @@ double dot(const Point2& u, const Point2& v) {
 // f = (B - Q) . B' and f' = |B'|^2 + (B - Q) . B'', from the factors rather than the
 // expanded quintic: near a cusp with Q on it both factors vanish and the product
 // keeps its relative accuracy, where the expanded sum would drown in rounding.
-ValueSlope stationaryValue(const ShiftedCubic& s, double t) {
+// Inline: it is every step of the last root search, and called out of line it reloads
+// the cubic from memory each time.
+inline ValueSlope stationaryValue(const ShiftedCubic& s, double t) {
     const Point2 r = {((s.a.x * t + s.b.x) * t + s.c.x) * t + s.d.x,
                       ((s.a.y * t + s.b.y) * t + s.c.y) * t + s.d.y};
     const Point2 v = {(s.a3.x * t + s.b2.x) * t + s.c.x, (s.a3.y * t + s.b2.y) * t + s.c.y};
@@ -70,20 +72,20 @@ template <int N>
 ValueSlope hornerWithSlope(const double* c, double t) {
     double p = c[N];
     double dp = 0.0;
-    [&]<int... I>(std::integer_sequence<int, I...>) {
+    const auto steps = [&]<int... I>(std::integer_sequence<int, I...>) {
         ((dp = dp * t + p, p = p * t + c[N - 1 - I]), ...);
-    }
-    (std::make_integer_sequence<int, N>{});
+    };
+    steps(std::make_integer_sequence<int, N>{});
     return {p, dp};
 }
 
 template <int N>
 double horner(const double* c, double t) {
     double p = c[N];
-    [&]<int... I>(std::integer_sequence<int, I...>) {
+    const auto steps = [&]<int... I>(std::integer_sequence<int, I...>) {
         ((p = p * t + c[N - 1 - I]), ...);
-    }
-    (std::make_integer_sequence<int, N>{});
+    };
+    steps(std::make_integer_sequence<int, N>{});
     return p;
 }
 
@@ -231,10 +233,8 @@ ExactNearest exactNearest(const Point2* ctrl, const Point2& q) {
     f[2] = 3.0 * (dot(s.a, s.d) + dot(s.b, s.c));
     f[1] = dot(s.c, s.c) + 2.0 * dot(s.b, s.d);
     f[0] = dot(s.c, s.d);
-    double f1[5];  // f'
-    for (int i = 0; i < 5; ++i) f1[i] = (i + 1) * f[i + 1];
-    double f2[4];  // f''
-    for (int i = 0; i < 4; ++i) f2[i] = (i + 1) * f1[i + 1];
+    const double f1[5] = {f[1], 2.0 * f[2], 3.0 * f[3], 4.0 * f[4], 5.0 * f[5]};  // f'
+    const double f2[4] = {f1[1], 2.0 * f1[2], 3.0 * f1[3], 4.0 * f1[4]};          // f''
 
     const Cuts f2Pieces = quadraticCuts(f2[1], 2.0 * f2[2], 3.0 * f2[3]);
     const Cuts f1Pieces = rootCuts<3>(f2, f2Pieces);

@@ -8,8 +8,12 @@
 // Entry 0 is the top; entry i has parent (i-1)/2 and children 2i+1, 2i+2. Every
 // comparison is strict: a node never passes an equal key on the way up, and when two
 // children tie below their parent the right one rises. Each entry carries its node's
-// key beside the pool index, so ordering never reads the pool.
+// key beside the pool index, so ordering never reads the pool, and a tag the caller
+// chooses, handed back with the entry, so what it needs of a node is at hand the moment
+// the node leaves the queue.
 #pragma once
+
+#include <cstdint>
 
 namespace quillfen {
 
@@ -18,7 +22,8 @@ inline constexpr int NO_NODE = -1;
 
 struct QueueEntry {
     double key;
-    int node;  // index into the NodePool
+    int node;          // index into the NodePool
+    std::int32_t tag;  // the caller's, carried along
 };
 
 struct NodeQueue {
@@ -61,23 +66,30 @@ inline void nodeQueueClear(NodeQueue& queue) {
     queue.size = 0;
 }
 
-// Adds pool node `node` with `key`; false (and no change) when the queue is full.
-[[nodiscard]] inline bool nodeQueuePush(NodeQueue& queue, int node, double key) {
+// Adds pool node `node` with `key` and `tag`; false (and no change) when the queue is full.
+[[nodiscard]] inline bool nodeQueuePush(NodeQueue& queue, int node, double key,
+                                        std::int32_t tag = 0) {
     if (queue.size >= QUEUE_CAPACITY) return false;
-    queue.entries[queue.size] = {key, node};
+    queue.entries[queue.size] = {key, node, tag};
     node_queue_detail::siftUp(queue, queue.size);
     ++queue.size;
     return true;
 }
 
-// Removes and returns the pool index with the smallest key, NO_NODE when empty.
-inline int nodeQueuePop(NodeQueue& queue) {
-    if (queue.size == 0) return NO_NODE;
-    const int top = queue.entries[0].node;
+// Removes and returns the entry with the smallest key; its node is NO_NODE when the
+// queue is empty.
+inline QueueEntry nodeQueuePopEntry(NodeQueue& queue) {
+    if (queue.size == 0) return {0.0, NO_NODE, 0};
+    const QueueEntry top = queue.entries[0];
     --queue.size;
     queue.entries[0] = queue.entries[queue.size];
     node_queue_detail::siftDown(queue, 0);
     return top;
+}
+
+// Removes and returns the pool index with the smallest key, NO_NODE when empty.
+inline int nodeQueuePop(NodeQueue& queue) {
+    return nodeQueuePopEntry(queue).node;
 }
 
 }  // namespace quillfen

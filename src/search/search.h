@@ -45,8 +45,8 @@ inline constexpr double ROW_STEP = 0x1p-10;  // t of row k is k * ROW_STEP, exac
 
 // A piece of the curve: rows firstRow .. firstRow + (TABLE_STEPS >> level).
 struct Piece {
-    std::int16_t firstRow;
-    std::int16_t level;
+    int firstRow;
+    int level;
 };
 
 struct SearchState {
@@ -60,55 +60,108 @@ struct SearchState {
     int discarded = 0;  // children retired at once because their key exceeded bestDistance
     int retired = 0;    // nodes handed to the sink
     int maxQueue = 0;   // largest queue size seen
-    Piece pieces[POOL_CAPACITY];  // the piece of each pool node
     // Curve point and distance from Q of each row this search has met: the rows 0 and
-    // 1024 and the midpoint of every queued node below the depth limit. Every chord
-    // end of a node is one of them, so keys take their end distances from here.
+    // 1024, the root's midpoint and the midpoints of both children of every expansion.
+    // Every chord end and every popped node's midpoint is one of them.
     Point2 rowPoint[TABLE_ROWS];
     double rowDistance[TABLE_ROWS];
-    double levelRadius[MAX_LEVEL + 1];  // the radius of every piece of each level
 };
 
 namespace search_detail {
+
+// What every step of one search reads and none writes: the table, Q, the control
+// points and the radius of each level, the coordinates and radii in both lanes of a
+// Pair. A local of the search, apart from SearchState, so that the state's stores
+// cannot be taken to change it and it can stay in registers.
+struct SearchInputs {
+    const BernsteinTable* table;
+    Pair qx;
+    Pair qy;
+    Pair cx[CONTROL_POINT_COUNT];
+    Pair cy[CONTROL_POINT_COUNT];
+    Pair levelRadius[MAX_LEVEL + 1];
+};
+
+inline SearchInputs inputsOf(const Scene& scene, const BernsteinTable& table) {
+    SearchInputs in;
+    in.table = &table;
+    in.qx = splat(queryPoint(scene).x);
+    in.qy = splat(queryPoint(scene).y);
+    for (int i = 0; i < CONTROL_POINT_COUNT; ++i) {
+        in.cx[i] = splat(scene.points[i].x);
+        in.cy[i] = splat(scene.points[i].y);
+    }
+    // Each level's radius is its parent's times 0.25, the same product every child takes.
+    double radius = rootRadius(scene.points);
+    for (int level = 0; level <= MAX_LEVEL; ++level, radius *= CHILD_RADIUS_FACTOR)
+        in.levelRadius[level] = splat(radius);
+    return in;
+}
+
+// A queued node carries its piece as the queue entry's tag: the first row above the
+// four bits of the level (0..10).
+inline std::int32_t pieceTag(int firstRow, int level) {
+    return firstRow << 4 | level;
+}
+inline Piece pieceOfTag(std::int32_t tag) {
+    return {tag >> 4, tag & 15};
+}
 
 // Row of the midpoint of a piece at `level` starting at `firstRow`.
 inline int midRow(int firstRow, int level) {
     return firstRow + (TABLE_STEPS / 2 >> level);
 }
 
-// Evaluates row k into the row cache.
-inline void meetRow(SearchState& state, int k, const Scene& scene, const BernsteinTable& table) {
-    state.rowPoint[k] = evaluateRow(table, scene.points, k);
-    state.rowDistance[k] = distanceBetween(state.rowPoint[k], queryPoint(scene));
+// Evaluates rows kl and kr into the row cache, side by side: per lane the same
+// operations as evaluateRow and distanceBetween.
+inline void meetRows(SearchState& state, const SearchInputs& in, int kl, int kr) {
+    const double* bl = in.table->rows[kl];
+    const double* br = in.table->rows[kr];
+    Pair xs = splat(0.0), ys = splat(0.0);
+    const Pair b0 = pairOf(bl[0], br[0]), b1 = pairOf(bl[1], br[1]);
+    const Pair b2 = pairOf(bl[2], br[2]), b3 = pairOf(bl[3], br[3]);
+    xs = xs + in.cx[0] * b0;
+    xs = xs + in.cx[1] * b1;
+    xs = xs + in.cx[2] * b2;
+    xs = xs + in.cx[3] * b3;
+    ys = ys + in.cy[0] * b0;
+    ys = ys + in.cy[1] * b1;
+    ys = ys + in.cy[2] * b2;
+    ys = ys + in.cy[3] * b3;
+    const Pair dx = xs - in.qx, dy = ys - in.qy;
+    storePoints(xs, ys, state.rowPoint[kl], state.rowPoint[kr]);
+    storeLanes(sqrtOf(dx * dx + dy * dy), state.rowDistance[kl], state.rowDistance[kr]);
 }
 
 // Keeps row k as the best sample when it is strictly closer than the best so far;
-// ties keep the older. bestPoint follows from bestRow when the search ends.
+// ties keep the older. Selections, not a branch: which sample wins is data.
+// bestPoint follows from bestRow when the search ends.
 inline void offerRow(SearchState& state, int k) {
     const double distance = state.rowDistance[k];
-    const bool closer = state.bestDistance > distance;
-    state.bestDistance = closer ? distance : state.bestDistance;
-    state.bestRow = closer ? k : state.bestRow;
+    const double best = state.bestDistance;
+    const int taken = -static_cast<int>(best > distance);  // all bits set when closer
+    state.bestRow = (k & taken) | (state.bestRow & ~taken);
+    state.bestDistance = distance < best ? distance : best;
 }
 
 // Records pool node i: the piece over rows first .. last at `level`, with its key.
-inline void recordNode(SearchState& state, int i, int level, int first, int last, double key) {
+inline void recordNode(SearchState& state, const SearchInputs& in, int i, int level, int first,
+                       int last, double key) {
     state.pool.nodes[i] = {level,
                            state.rowPoint[first],
                            state.rowPoint[last],
                            first * ROW_STEP,
                            last * ROW_STEP,
-                           state.levelRadius[level],
+                           leftLane(in.levelRadius[level]),
                            key};
-    state.pieces[i] = {static_cast<std::int16_t>(first), static_cast<std::int16_t>(level)};
 }
 
-// Queues pool node i with `key`.
-inline void enqueue(SearchState& state, int i, double key) {
+// Queues pool node i, the piece at `level` from row `first`, with `key`.
+inline void enqueue(SearchState& state, int i, int level, int first, double key) {
     // Cannot fail: each expansion pops one entry and pushes at most two, and only the
     // at most 1023 nodes of levels 0..9 are expanded, so the queue never holds more
     // than 1 + 1023 = QUEUE_CAPACITY entries.
-    [[maybe_unused]] const bool queued = nodeQueuePush(state.queue, i, key);
+    [[maybe_unused]] const bool queued = nodeQueuePush(state.queue, i, key, pieceTag(first, level));
     assert(queued);
     state.maxQueue = state.queue.size > state.maxQueue ? state.queue.size : state.maxQueue;
 }
@@ -120,96 +173,96 @@ void retire(SearchState& state, int i, Sink& sink) {
 }
 
 // Queues child i, or retires it on the spot when its key cannot beat the best sample.
+// Always inlined: the expansion has two of these, and a call for each costs more than
+// the code it saves.
 template <class Sink>
-void admit(SearchState& state, int i, double key, Sink& sink) {
+[[gnu::always_inline]] inline void admit(SearchState& state, int i, int level, int first,
+                                         double key, Sink& sink) {
     if (key > state.bestDistance) {
         ++state.discarded;
         retire(state, i, sink);
     } else {
-        enqueue(state, i, key);
+        enqueue(state, i, level, first, key);
     }
 }
 
 // The keys of both halves of the piece over rows first .. last, split at row mid.
 template <bool BOX>
-inline Pair childKeys(const SearchState& state, int first, int mid, int last, double r,
-                      const Point2& q) {
+inline Pair childKeys(const SearchState& state, const SearchInputs& in, int first, int mid,
+                      int last, int level) {
     const Point2* p = state.rowPoint;
+    const Pair r = in.levelRadius[level];
     if constexpr (BOX)
-        return boxKeyPair(p[first], p[mid], p[last], r, q);
+        return boxKeyPair(p[first], p[mid], p[last], r, in.qx, in.qy);
     else
         return capsuleKeyPair(p[first], p[mid], p[last], state.rowDistance[first],
-                              state.rowDistance[mid], state.rowDistance[last], r, q);
+                              state.rowDistance[mid], state.rowDistance[last], r, in.qx, in.qy);
 }
 
-// Splits pool node `parent` at its midpoint row and admits both halves. Children
-// below the depth limit get their own midpoint rows now, whether they are queued or
-// not: a discarded child's row is never read, and evaluating both saves a branch.
+// Splits the piece of a popped node at its midpoint row and admits both halves.
+// Both children get their midpoint rows now, whether they are queued or not: a
+// discarded child's row is never read, and for a child at the depth limit midRow is
+// its own first row, evaluated again to the same bits. Both cost less than a branch.
 template <bool BOX, class Sink>
-void expand(SearchState& state, const Scene& scene, const BernsteinTable& table,
-            const Piece& parent, Sink& sink) {
+void expand(SearchState& state, const SearchInputs& in, const Piece& parent, Sink& sink) {
     const int level = parent.level + 1;
     const int first = parent.firstRow;
     const int mid = midRow(first, parent.level);
     const int last = 2 * mid - first;
     offerRow(state, mid);
 
-    const Pair keys =
-        childKeys<BOX>(state, first, mid, last, state.levelRadius[level], queryPoint(scene));
+    const Pair keys = childKeys<BOX>(state, in, first, mid, last, level);
     const int left = state.nodeCount;
-    recordNode(state, left, level, first, mid, leftLane(keys));
-    recordNode(state, left + 1, level, mid, last, rightLane(keys));
-    if (level < MAX_LEVEL) {
-        meetRow(state, midRow(first, level), scene, table);
-        meetRow(state, midRow(mid, level), scene, table);
-    }
-    admit(state, left, leftLane(keys), sink);
-    admit(state, left + 1, rightLane(keys), sink);
+    recordNode(state, in, left, level, first, mid, leftLane(keys));
+    recordNode(state, in, left + 1, level, mid, last, rightLane(keys));
+    meetRows(state, in, midRow(first, level), midRow(mid, level));
+    admit(state, left, level, first, leftLane(keys), sink);
+    admit(state, left + 1, level, mid, rightLane(keys), sink);
     state.nodeCount += 2;
     ++state.expansions;
 }
 
 // Sets up the root in pool slot 0 and queues it; the root is never tested against
 // bestDistance.
-inline void plantRoot(SearchState& state, const Scene& scene, const BernsteinTable& table) {
+inline void plantRoot(SearchState& state, const SearchInputs& in, const Scene& scene) {
     const Point2& q = queryPoint(scene);
-    meetRow(state, 0, scene, table);
-    offerRow(state, 0);
-    meetRow(state, TABLE_STEPS, scene, table);
-    offerRow(state, TABLE_STEPS);
-    state.levelRadius[0] = rootRadius(scene.points);
-    for (int level = 1; level <= MAX_LEVEL; ++level)
-        state.levelRadius[level] = state.levelRadius[level - 1] * CHILD_RADIUS_FACTOR;
-
+    for (int k : {0, TABLE_STEPS}) {
+        state.rowPoint[k] = evaluateRow(*in.table, scene.points, k);
+        state.rowDistance[k] = distanceBetween(state.rowPoint[k], q);
+        offerRow(state, k);
+    }
     const Point2& p0 = state.rowPoint[0];
     const Point2& p1 = state.rowPoint[TABLE_STEPS];
-    const double r = state.levelRadius[0];
+    const double r = leftLane(in.levelRadius[0]);
     const double key = scene.boxBounds ? boxKey(p0, p1, r, q)
                                        : capsuleKeyFromEnds(p0, p1, r, q, state.rowDistance[0],
                                                             state.rowDistance[TABLE_STEPS]);
-    recordNode(state, 0, 0, 0, TABLE_STEPS, key);
+    recordNode(state, in, 0, 0, 0, TABLE_STEPS, key);
     state.nodeCount = 1;
-    meetRow(state, midRow(0, 0), scene, table);
-    enqueue(state, 0, key);
+    // Its midpoint row, in both lanes.
+    meetRows(state, in, midRow(0, 0), midRow(0, 0));
+    enqueue(state, 0, 0, 0, key);
 }
 
 template <bool BOX, class Sink>
 void search(SearchState& state, const Scene& scene, const BernsteinTable& table, Sink& sink) {
+    const SearchInputs in = inputsOf(scene, table);
     nodeQueueClear(state.queue);
     state.bestDistance = INITIAL_BEST_DISTANCE;
     state.bestRow = NO_ROW;
     state.expansions = state.discarded = state.retired = state.maxQueue = 0;
-    plantRoot(state, scene, table);
+    plantRoot(state, in, scene);
 
     // A queue that runs dry ends the search like a node at the depth limit, with
     // nothing left to drain.
-    for (int top = nodeQueuePop(state.queue); top != NO_NODE; top = nodeQueuePop(state.queue)) {
-        const Piece piece = state.pieces[top];
+    for (QueueEntry top = nodeQueuePopEntry(state.queue); top.node != NO_NODE;
+         top = nodeQueuePopEntry(state.queue)) {
+        const Piece piece = pieceOfTag(top.tag);
         if (piece.level == MAX_LEVEL) {
-            retire(state, top, sink);
+            retire(state, top.node, sink);
             break;
         }
-        expand<BOX>(state, scene, table, piece, sink);
+        expand<BOX>(state, in, piece, sink);
     }
     if (state.bestRow != NO_ROW) state.bestPoint = state.rowPoint[state.bestRow];
     for (int left = nodeQueuePop(state.queue); left != NO_NODE; left = nodeQueuePop(state.queue))

@@ -12,15 +12,19 @@
 // Every coordinate is then clamped into the program's bound |c| <= 1e6; missing
 // bytes read as zero. The frame is drawn on a canvas that checks every call, with one
 // search state kept across inputs as the viewer keeps it, and the search's figures are
-// checked afterwards. Any violation aborts.
+// checked afterwards. The search is also run beside the plain reference search of the
+// unit tests (one state of each kept across inputs), and must agree with it to the
+// bit. Any violation aborts.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "draw/frame.h"
+#include "search_comparison.h"
 
 using namespace quillfen;
 
@@ -234,6 +238,15 @@ void checkSearch(const Scene& scene, const Point2& previousBest, int outlines) {
     require(s.bestDistance < INITIAL_BEST_DISTANCE, "nearest sample beyond the search's reach");
 }
 
+// The product's search and the reference search, each with its own state kept
+// across inputs, compared bit for bit.
+void checkAgainstReference(const Scene& scene) {
+    static SearchState product;
+    static reference::ReferenceState ref;
+    const std::string difference = compareWithReference(product, ref, scene, table());
+    if (!difference.empty()) fail(("search differs from the reference: " + difference).c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -244,5 +257,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     canvas.requireFrameClosed();
     checkSearch(scene, previousBest, outlines);
     checkKeys(scene);
+    checkAgainstReference(scene);
     return 0;
 }

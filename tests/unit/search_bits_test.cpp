@@ -14,6 +14,12 @@
 #include "search_comparison.h"
 #include "test_table.h"
 
+// Built a second time with QUILLFEN_NO_SIMD (tests/CMakeLists.txt): that build must
+// really run the scalar lanes.
+#if defined(QUILLFEN_NO_SIMD) && defined(QUILLFEN_CHILD_PAIR_SSE2)
+#error "QUILLFEN_NO_SIMD did not select the scalar lanes"
+#endif
+
 using namespace quillfen;
 
 namespace {
@@ -129,12 +135,16 @@ Scene reachScene(Rng& rng) {
     return s;
 }
 
-// Coordinates in the subnormal range, some of them zero.
+// Coordinates in the subnormal range, some of them zeros of either sign (where a
+// min or max that keeps the wrong operand on a tie would show).
 Scene subnormalScene(Rng& rng) {
     Scene s = defaultScene();
+    const double zeros[2] = {0.0, -0.0};
     for (Point2& p : s.points) {
         p.x = uniformInt(rng, -1000, 1000) * 0x1p-1074;
-        p.y = uniformInt(rng, 0, 3) == 0 ? 0.0 : uniformInt(rng, -1000, 1000) * 0x1p-1070;
+        p.y = uniformInt(rng, 0, 3) == 0 ? zeros[uniformInt(rng, 0, 1)]
+                                         : uniformInt(rng, -1000, 1000) * 0x1p-1070;
+        if (uniformInt(rng, 0, 3) == 0) p.x = zeros[uniformInt(rng, 0, 1)];
     }
     return s;
 }
