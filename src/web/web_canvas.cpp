@@ -13,6 +13,7 @@ EM_JS(void, qfBeginFrame, (int width, int height), {
     const ratio = window.devicePixelRatio || 1;
     const w = Math.round(width * ratio);
     const h = Math.round(height * ratio);
+    Module['qfStroke'] = null;
     if (canvas.width !== w || canvas.height !== h) {
         canvas.width = w;
         canvas.height = h;
@@ -41,7 +42,11 @@ EM_JS(void, qfStrokePath, (const double* positions, const std::uint8_t* moves, i
         style = 'rgb(' + (color >> 16) + ',' + ((color >> 8) & 255) + ',' + (color & 255) + ')';
         styles.set(color, style);
     }
-    if (ctx.strokeStyle !== style) ctx.strokeStyle = style;
+    // The context reads its style back in another notation: remember what was set.
+    if (Module['qfStroke'] !== style) {
+        ctx.strokeStyle = style;
+        Module['qfStroke'] = style;
+    }
     if (ctx.lineWidth !== width) ctx.lineWidth = width;
     const heap = Module['HEAPF64'];
     const flags = Module['HEAPU8'];
