@@ -201,8 +201,8 @@ var quillfenPage = (function () {
     if (!Array.isArray(points) || points.length !== 10)
       throw new TypeError('quillfen.setScene: expected an array of 10 numbers');
     for (var i = 0; i < 10; ++i)
-      if (typeof points[i] !== 'number')
-        throw new TypeError('quillfen.setScene: number ' + (i + 1) + ' is not a number');
+      if (typeof points[i] !== 'number' || !Number.isFinite(points[i]))
+        throw new TypeError('quillfen.setScene: number ' + (i + 1) + ' is not a finite number');
     if (shape !== undefined && shape !== 'capsule' && shape !== 'box')
       throw new TypeError('quillfen.setScene: shape must be "capsule" or "box"');
     var ptr = module._malloc(80);
