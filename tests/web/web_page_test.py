@@ -275,6 +275,9 @@ class PageTest(BrowserCase):
         self.assertEqual(after, expected)
         self.assertEqual(self.js("return location.hash;"),
                          "#points=-225,-225,-225,0,0,225,300,250,-100,200")
+        # A drag goes on outside the canvas, as under a window's grab.
+        self.drag((300, 200), (900, 100))
+        self.assertEqual(self.points()[8:], [500, 300])
 
     def test_drag_from_empty_space_changes_nothing(self):
         self.open()
@@ -288,6 +291,9 @@ class PageTest(BrowserCase):
         ActionChains(self.driver).context_click(self.canvas()).perform()
         self.settle()
         self.assertEqual(self.points(), DEFAULT_POINTS)
+        self.assertFalse(self.js(  # no context menu over the canvas
+            "return arguments[0].dispatchEvent(new MouseEvent('contextmenu',"
+            " {bubbles: true, cancelable: true}));", self.canvas()))
         self.assertEqual(self.figures()["shape"], "capsule")
 
         body = ActionChains(self.driver)
@@ -371,6 +377,25 @@ class PageTest(BrowserCase):
         self.driver.get(link)
         self.wait_for("window.quillfen && quillfen.ready === true")
         self.assertEqual(self.figures(), figures)
+
+    def test_download_png_saves_the_canvas(self):
+        folder = tempfile.mkdtemp(prefix="quillfen-download-")
+        try:
+            self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                        {"behavior": "allow", "downloadPath": folder})
+            self.open()
+            self.driver.find_element(By.ID, "download").click()
+            path = os.path.join(folder, "quillfen.png")
+            deadline = time.monotonic() + WAIT_SECONDS
+            while not os.path.exists(path):
+                self.assertLess(time.monotonic(), deadline, "no quillfen.png downloaded")
+                time.sleep(0.05)
+            with open(path, "rb") as f:
+                head = f.read(24)
+            self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
+            self.assertEqual(head[16:24], (800).to_bytes(4, "big") * 2)  # width, height
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
 
     # ---- links that are someone else's input ----
 
