@@ -1,12 +1,16 @@
 #!/usr/bin/python3
 """The browser edition in headless Chromium, driven through Selenium.
 
-Usage: web_page_test.py SITE_DIR QUILLFEN_FRAME [unittest arguments, e.g. a test name]
+Usage: web_page_test.py SITE_DIR QUILLFEN_FRAME QUILLFEN_SCREENSHOT [unittest arguments]
+
+QUILLFEN_SCREENSHOT saves the desktop viewer's default frame (tests/e2e), which the
+page's 1:1 frame is compared with.
 
 Each test opens a fresh page from a private HTTP server on 127.0.0.1. The canvas sits at
 the page's top left in a window large enough to show all of it, so a canvas pixel (x, y)
 is the client position (x, y), and the scene point (x - 400, 400 - y).
 """
+import base64
 import json
 import os
 import shutil
@@ -27,6 +31,7 @@ from selenium.webdriver.common.keys import Keys
 
 SITE = None
 FRAME_TOOL = None
+VIEWER_SCREENSHOT_TOOL = None
 
 DEFAULT_POINTS = [-225, -225, -225, 0, 0, 225, 225, 225, -160, 160]
 WAIT_SECONDS = 10
@@ -196,6 +201,50 @@ class PageTest(BrowserCase):
         self.assertEqual(untouched, WHITE)
         self.assertNotIn(untouched, (RED, DARK_GREEN))
         self.assertFalse(is_orange(untouched))
+
+    def test_default_frame_is_the_desktop_viewers(self):
+        # Antialiasing differs between the GL driver and the canvas, so edge pixels may
+        # differ a little; a vertex half a pixel off, a flipped axis or a wrong colour
+        # leaves pixels that differ by far more.
+        folder = tempfile.mkdtemp(prefix="quillfen-viewer-")
+        try:
+            shot = os.path.join(folder, "viewer.png")
+            subprocess.run([VIEWER_SCREENSHOT_TOOL, shot], check=True, timeout=60,
+                           capture_output=True)
+            with open(shot, "rb") as f:
+                png = base64.b64encode(f.read()).decode()
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+        self.open()
+        counts = self.driver.execute_async_script("""
+            const done = arguments[1];
+            const img = new Image();
+            img.onload = () => {
+              const c = document.createElement('canvas');
+              c.width = 800;
+              c.height = 800;
+              const x = c.getContext('2d');
+              x.drawImage(img, 0, 0);
+              const a = x.getImageData(0, 0, 800, 800).data;
+              const b = document.getElementById('canvas').getContext('2d')
+                  .getImageData(0, 0, 800, 800).data;
+              let far = 0, inkViewer = 0, inkPage = 0;
+              for (let i = 0; i < a.length; i += 4) {
+                let d = 0;
+                for (let k = 0; k < 3; ++k) d = Math.max(d, Math.abs(a[i + k] - b[i + k]));
+                if (d > 100) ++far;
+                if (Math.min(a[i], a[i + 1], a[i + 2]) < 250) ++inkViewer;
+                if (Math.min(b[i], b[i + 1], b[i + 2]) < 250) ++inkPage;
+              }
+              done([far, inkViewer, inkPage]);
+            };
+            img.onerror = () => done(null);
+            img.src = 'data:image/png;base64,' + arguments[0];""", png)
+        self.assertIsNotNone(counts, "the viewer's screenshot did not load")
+        far, ink_viewer, ink_page = counts
+        self.assertEqual(far, 0)
+        self.assertGreater(ink_viewer, 3000)
+        self.assertLess(abs(ink_viewer - ink_page), ink_viewer * 0.05)
 
     # ---- the figures against quillfen-frame ----
 
@@ -472,11 +521,11 @@ class SmallDenseScreenTest(BrowserCase):
 
 
 def main():
-    global SITE, FRAME_TOOL
-    if len(sys.argv) < 3:
+    global SITE, FRAME_TOOL, VIEWER_SCREENSHOT_TOOL
+    if len(sys.argv) < 4:
         sys.exit(__doc__)
-    SITE, FRAME_TOOL = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
+    SITE, FRAME_TOOL, VIEWER_SCREENSHOT_TOOL = (os.path.abspath(a) for a in sys.argv[1:4])
+    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)
 
 
 if __name__ == "__main__":
