@@ -83,6 +83,7 @@ enum Figure {
     FIG_ZOOM,
     FIG_COUNT
 };
+static_assert(FIG_COUNT == 28, "page.js reads the figures at these indices (its FIG table)");
 double gFigures[FIG_COUNT];
 
 // The last message of a scene that could not be opened; empty after success.
