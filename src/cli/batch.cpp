@@ -26,14 +26,15 @@ std::string readScene(const LineRead& line, SceneNumbers& parsed) {
 // Both bounds on one scene, into the summary.
 void summarize(BatchSummary& summary, SearchState& state, Scene scene,
                const BernsteinTable& table) {
-    const double exactDistance =
-        summary.exact ? exactNearest(scene.points, queryPoint(scene)).distance : 0.0;
+    const ExactNearest exact =
+        summary.exact ? exactNearest(scene.points, queryPoint(scene)) : ExactNearest{};
+    const ExactNearest* measured = summary.exact ? &exact : nullptr;
     scene.boxBounds = false;
     searchScene(state, scene, table);
-    recordSearch(summary.capsule, state, summary.exact, exactDistance);
+    recordSearch(summary.capsule, searchFigures(state), measured);
     scene.boxBounds = true;
     searchScene(state, scene, table);
-    recordSearch(summary.box, state, summary.exact, exactDistance);
+    recordSearch(summary.box, searchFigures(state), measured);
 }
 
 }  // namespace

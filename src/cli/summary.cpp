@@ -46,17 +46,16 @@ Json boundObject(const BoundFigures& figures, bool exact) {
 
 }  // namespace
 
-void recordSearch(BoundFigures& figures, const SearchState& state, bool exact,
-                  double exactDistance) {
-    if (state.bestRow == NO_ROW) {
+void recordSearch(BoundFigures& figures, const SearchFigures& found, const ExactNearest* exact) {
+    if (!found.found) {
         ++figures.outOfReach;
         return;
     }
-    figures.expansions.push_back(state.expansions);
-    figures.discarded.push_back(state.discarded);
-    figures.retired.push_back(state.retired);
-    figures.maxQueue.push_back(state.maxQueue);
-    if (exact) figures.error.push_back(state.bestDistance - exactDistance);
+    figures.expansions.push_back(found.expansions);
+    figures.discarded.push_back(found.discarded);
+    figures.retired.push_back(found.retired);
+    figures.maxQueue.push_back(found.maxQueue);
+    if (exact != nullptr) figures.error.push_back(compareWithExact(*exact, found).error);
 }
 
 std::string formatSummary(const BatchSummary& summary) {

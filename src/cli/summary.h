@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "search/figures.h"
 #include "search/search.h"
 
 namespace quillfen {
@@ -35,9 +36,8 @@ struct BatchSummary {
     std::vector<long> failedLines;
 };
 
-// Records the figures a search left in `state`; `exactDistance` is used with --exact.
-void recordSearch(BoundFigures& figures, const SearchState& state, bool exact,
-                  double exactDistance);
+// Records the figures of one search; `exact` (with --exact, else null) gives its error.
+void recordSearch(BoundFigures& figures, const SearchFigures& found, const ExactNearest* exact);
 
 // The summary object on one line, without a newline.
 std::string formatSummary(const BatchSummary& summary);

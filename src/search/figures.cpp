@@ -17,7 +17,10 @@ SearchFigures searchFigures(const SearchState& state) {
 }
 
 ExactComparison compareWithExact(const Scene& scene, const SearchFigures& figures) {
-    const ExactNearest exact = exactNearest(scene.points, queryPoint(scene));
+    return compareWithExact(exactNearest(scene.points, queryPoint(scene)), figures);
+}
+
+ExactComparison compareWithExact(const ExactNearest& exact, const SearchFigures& figures) {
     return {exact, figures.found, figures.found ? figures.distance - exact.distance : 0.0};
 }
 

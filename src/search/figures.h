@@ -38,4 +38,8 @@ struct ExactComparison {
 // The exact nearest point for the scene, measured against the search's figures.
 ExactComparison compareWithExact(const Scene& scene, const SearchFigures& figures);
 
+// The same measurement against an exact point already solved (both bounds of a scene
+// share one).
+ExactComparison compareWithExact(const ExactNearest& exact, const SearchFigures& figures);
+
 }  // namespace quillfen
