@@ -236,25 +236,17 @@ void expand(Progress& run, SearchState& state, const SearchInputs& in, const Pie
 }
 
 // Sets up the root in pool slot 0 and queues it; the root is never tested against
-// bestDistance.
-inline void plantRoot(Progress& run, SearchState& state, const SearchInputs& in,
-                      const Scene& scene) {
-    const Point2& q = queryPoint(scene);
-    for (int k : {0, TABLE_STEPS}) {
-        state.rowPoint[k] = evaluateRow(*in.table, scene.points, k);
-        state.rowDistance[k] = distanceBetween(state.rowPoint[k], q);
-        offerRow(run, state, k);
-    }
-    const Point2& p0 = state.rowPoint[0];
-    const Point2& p1 = state.rowPoint[TABLE_STEPS];
-    const double r = leftLane(in.levelRadius[0]);
-    const double key = scene.boxBounds ? boxKey(p0, p1, r, q)
-                                       : capsuleKeyFromEnds(p0, p1, r, q, state.rowDistance[0],
-                                                            state.rowDistance[TABLE_STEPS]);
+// bestDistance. Its key is the left lane of a split at its own end, a chord from row 0
+// to row 1024 like any other.
+template <bool BOX>
+void plantRoot(Progress& run, SearchState& state, const SearchInputs& in) {
+    meetRows(state, in, 0, TABLE_STEPS);
+    offerRow(run, state, 0);
+    offerRow(run, state, TABLE_STEPS);
+    const double key = leftLane(childKeys<BOX>(state, in, 0, TABLE_STEPS, TABLE_STEPS, 0));
     recordNode(state, in, 0, 0, 0, TABLE_STEPS, key);
     run.nodeCount = 1;
-    // Its midpoint row, in both lanes.
-    meetRows(state, in, midRow(0, 0), midRow(0, 0));
+    meetRows(state, in, midRow(0, 0), midRow(0, 0));  // its midpoint row, in both lanes
     enqueue(run, state, 0, 0, 0, key);
 }
 
@@ -275,7 +267,7 @@ void search(SearchState& state, const Scene& scene, const BernsteinTable& table,
     const SearchInputs in = inputsOf(scene, table);
     Progress run;
     nodeQueueClear(state.queue);
-    plantRoot(run, state, in, scene);
+    plantRoot<BOX>(run, state, in);
 
     // A queue that runs dry ends the search like a node at the depth limit, with
     // nothing left to drain.
