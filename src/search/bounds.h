@@ -47,7 +47,7 @@ inline bool crossIsUnreliable(const Point2& p0, const Point2& p1, const Point2& 
 }
 
 // capsuleKey for a chord whose end distances d0 = |p0 - q| and d1 = |p1 - q| are
-// already known (the search has them from its samples; they are the same bits).
+// already known (the same bits as distanceBetween gives).
 inline double capsuleKeyFromEnds(const Point2& p0, const Point2& p1, double r, const Point2& q,
                                  double d0, double d1) {
     const double dx = p1.x - p0.x;
