@@ -44,6 +44,10 @@ web: web-build
 web-build: deps
 	JOBS=$(JOBS) bash scripts/build-web.sh $(WEB_BUILD)
 
+# The page's frame cost in headless Chromium: default scene and the two worst known.
+bench-web: web-build
+	/usr/bin/python3 bench/web_frame_bench.py $(WEB_BUILD)/site $(ARGS)
+
 clean:
 	rm -rf build build-*
 

@@ -24,6 +24,8 @@
 #include "search/search.h"
 #include "web/web_canvas.h"
 
+// JavaScript bodies: clang-format would take them for C++ and split their operators.
+// clang-format off
 EM_JS(void, qfFrameDrawn, (), {
     if (Module['onFrameDrawn']) Module['onFrameDrawn']();
 });
@@ -39,6 +41,7 @@ EM_JS(double, qfCanvasPixelY, (double clientY, int frameHeight), {
     return Math.floor((clientY - r.top) * frameHeight / (r.height || frameHeight));
 });
 EM_JS(double, qfPixelRatio, (), { return window.devicePixelRatio || 1; });
+// clang-format on
 
 namespace quillfen {
 namespace {
@@ -131,6 +134,7 @@ void recordFigures() {
 void drawNow() {
     gCanvas.beginFrame(gScene, gView);
     drawFrame(gCanvas, gScene, gTable, gSearch);
+    gCanvas.endFrame();
     recordFigures();
 }
 
@@ -250,9 +254,13 @@ EMSCRIPTEN_KEEPALIVE const double* qf_figures() {
 }
 
 // Opens the scene written as ten numbers (the reader every front end shares) with the
-// given flags. Returns an empty string, or the problem; the scene is then unchanged.
-EMSCRIPTEN_KEEPALIVE const char* qf_set_scene_text(const char* text, int box, int hidden) {
-    const SceneNumbers parsed = parseSceneNumbers(text);
+// given flags. `length` bytes are read, NUL bytes included: a NUL in a link must not cut
+// off what follows it. Returns an empty string, or the problem; the scene is then
+// unchanged.
+EMSCRIPTEN_KEEPALIVE const char* qf_set_scene_text(const char* text, int length, int box,
+                                                   int hidden) {
+    const SceneNumbers parsed = parseSceneNumbers(
+        std::string_view(text, length > 0 ? static_cast<std::size_t>(length) : 0));
     gSceneError = parsed.error;
     if (gSceneError.empty()) {
         applyNumbers(parsed.numbers.data(), box, hidden);

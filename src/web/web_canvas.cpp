@@ -3,6 +3,9 @@
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
+// JavaScript bodies: clang-format would take them for C++ and split their operators.
+// clang-format off
+
 // The page hands its canvas to the module as Module.canvas; the context lives beside it.
 // Sizes are CSS pixels; the backing store has devicePixelRatio device pixels for each.
 EM_JS(void, qfBeginFrame, (int width, int height), {
@@ -10,7 +13,7 @@ EM_JS(void, qfBeginFrame, (int width, int height), {
     const ratio = window.devicePixelRatio || 1;
     const w = Math.round(width * ratio);
     const h = Math.round(height * ratio);
-    if (canvas.width != = w || canvas.height != = h) {
+    if (canvas.width !== w || canvas.height !== h) {
         canvas.width = w;
         canvas.height = h;
         Module['qfCtx'] = null;
@@ -27,26 +30,27 @@ EM_JS(void, qfBeginFrame, (int width, int height), {
     ctx.lineJoin = 'round';
 });
 
-EM_JS(void, qfSetColor, (int r, int g, int b), {
+// Strokes `count` positions (x, y pairs) from wasm memory as one path; a set flag in
+// `moves` starts a subpath at its position. Colour strings are made once per colour.
+EM_JS(void, qfStrokePath, (const double* positions, const std::uint8_t* moves, int count,
+                           int color, double width), {
     const ctx = Module['qfCtx'];
-    const style = 'rgb(' + r + ',' + g + ',' + b + ')';
-    ctx.strokeStyle = style;
-    ctx.fillStyle = style;
-});
-
-EM_JS(void, qfSetLineWidth, (double width), { Module['qfCtx'].lineWidth = width; });
-
-// Strokes `count` positions (x, y pairs) from wasm memory: as separate segments, or as
-// one connected strip.
-EM_JS(void, qfStroke, (const double* positions, int count, int strip), {
-    const ctx = Module['qfCtx'];
+    const styles = Module['qfStyles'] || (Module['qfStyles'] = new Map());
+    let style = styles.get(color);
+    if (style === undefined) {
+        style = 'rgb(' + (color >> 16) + ',' + ((color >> 8) & 255) + ',' + (color & 255) + ')';
+        styles.set(color, style);
+    }
+    if (ctx.strokeStyle !== style) ctx.strokeStyle = style;
+    if (ctx.lineWidth !== width) ctx.lineWidth = width;
     const heap = Module['HEAPF64'];
+    const flags = Module['HEAPU8'];
     const base = positions >> 3;
     ctx.beginPath();
     for (let i = 0; i < count; ++i) {
         const x = heap[base + 2 * i];
         const y = heap[base + 2 * i + 1];
-        if (i == = 0 || (!strip&& i % 2 == = 0))
+        if (flags[moves + i])
             ctx.moveTo(x, y);
         else
             ctx.lineTo(x, y);
@@ -54,12 +58,15 @@ EM_JS(void, qfStroke, (const double* positions, int count, int strip), {
     ctx.stroke();
 });
 
-EM_JS(void, qfDisc, (double x, double y, double diameter), {
+EM_JS(void, qfDisc, (double x, double y, double diameter, int color), {
     const ctx = Module['qfCtx'];
+    ctx.fillStyle = 'rgb(' + (color >> 16) + ',' + ((color >> 8) & 255) + ',' + (color & 255) + ')';
     ctx.beginPath();
     ctx.arc(x, y, diameter / 2, 0, 2 * Math.PI);
     ctx.fill();
 });
+
+// clang-format on
 
 namespace quillfen {
 
@@ -67,60 +74,52 @@ void WebCanvas::beginFrame(const Scene& scene, const ViewTransform& view) {
     frameScene_ = scene;
     view_ = view;
     depth_ = 0;
-    inBatch_ = false;
-    count_ = 0;
+    path_.clear();
     qfBeginFrame(scene.windowWidth, scene.windowHeight);
 }
 
+void WebCanvas::endFrame() {
+    path_.flush();
+}
+
+void WebCanvas::stroke(const double* positions, const std::uint8_t* moves, int count, void* self) {
+    const WebCanvas& canvas = *static_cast<const WebCanvas*>(self);
+    qfStrokePath(positions, moves, count, canvas.color_, canvas.width_);
+}
+
 void WebCanvas::setColor(const Rgb& color) {
-    qfSetColor(colorChannel8(color.r), colorChannel8(color.g), colorChannel8(color.b));
+    const std::int32_t packed =
+        colorChannel8(color.r) << 16 | colorChannel8(color.g) << 8 | colorChannel8(color.b);
+    if (packed != color_) path_.flush();
+    color_ = packed;
 }
 
 void WebCanvas::setLineWidth(double width) {
-    qfSetLineWidth(width);
+    if (width != width_) path_.flush();
+    width_ = width;
 }
 
 void WebCanvas::begin(Primitive primitive) {
     primitive_ = primitive;
-    inBatch_ = true;
-    count_ = 0;
+    if (primitive == Primitive::Points)
+        path_.flush();
+    else
+        path_.beginBatch(primitive == Primitive::LineStrip);
 }
 
 void WebCanvas::vertex(double x, double y) {
     Point2 p = {x, y};
-    for (int i = (depth_ < TRANSFORM_DEPTH ? depth_ : TRANSFORM_DEPTH) - 1; i >= 0; --i)
+    const int applied = depth_ < TRANSFORM_DEPTH ? depth_ : TRANSFORM_DEPTH;
+    for (int i = applied - 1; i >= 0; --i)
         p = {stack_[i].tx + stack_[i].s * p.x, stack_[i].ty + stack_[i].s * p.y};
     const Point2 w = sceneToWindow(frameScene_, view_, p);
-    if (primitive_ == Primitive::Points) {
-        qfDisc(w.x, w.y, POINT_SIZE);
-        return;
-    }
-    if (count_ == BATCH_CAPACITY) flush();
-    batch_[2 * count_] = w.x;
-    batch_[2 * count_ + 1] = w.y;
-    ++count_;
+    if (primitive_ == Primitive::Points)
+        qfDisc(w.x, w.y, POINT_SIZE, color_);
+    else
+        path_.add(w);
 }
 
-void WebCanvas::end() {
-    if (inBatch_ && primitive_ != Primitive::Points) flush();
-    inBatch_ = false;
-    count_ = 0;
-}
-
-// Strokes the batch so far and keeps what the rest of it joins on to: a strip's last
-// vertex, or a segment's unpaired first end.
-void WebCanvas::flush() {
-    const bool strip = primitive_ == Primitive::LineStrip;
-    const int stroked = strip ? count_ : count_ - count_ % 2;
-    if (stroked >= 2) qfStroke(batch_, stroked, strip ? 1 : 0);
-    const int kept = strip ? (count_ > 0 ? 1 : 0) : count_ % 2;
-    const int from = count_ - kept;
-    for (int i = 0; i < kept; ++i) {
-        batch_[2 * i] = batch_[2 * (from + i)];
-        batch_[2 * i + 1] = batch_[2 * (from + i) + 1];
-    }
-    count_ = kept;
-}
+void WebCanvas::end() {}
 
 void WebCanvas::pushTransform(double tx, double ty, double s) {
     if (depth_ < TRANSFORM_DEPTH) stack_[depth_] = {tx, ty, s};

@@ -6,27 +6,32 @@
 // lands exactly where the desktop viewer draws it. Colours are the window's 8-bit
 // values (colorChannel8); points are filled discs POINT_SIZE pixels across.
 //
-// Line batches collect up to BATCH_CAPACITY vertices in a fixed buffer and are stroked
-// with one call into JavaScript; a longer batch is stroked in parts (a strip repeats
-// its last vertex). Transforms nest TRANSFORM_DEPTH deep; deeper pushes are ignored.
+// Lines and strips of one colour and width collect in one PathBatch, stroked with one
+// call into JavaScript when the colour or the width changes, points begin, the path is
+// full, or the frame ends: an outline, its lines and its arcs, is one stroke.
+// Transforms nest TRANSFORM_DEPTH deep; deeper pushes are counted but not applied.
 // Nothing is allocated per call.
 #pragma once
+
+#include <cstdint>
 
 #include "app/view.h"
 #include "curve/scene.h"
 #include "draw/canvas.h"
 #include "draw/frame.h"
+#include "web/path_batch.h"
 
 namespace quillfen {
 
 class WebCanvas final : public Canvas {
 public:
-    static constexpr int BATCH_CAPACITY = 256;
     static constexpr int TRANSFORM_DEPTH = 4;
 
     // Clears the page's canvas to white for a frame of `scene` seen through `view`;
     // sizes the backing store for the current devicePixelRatio first.
     void beginFrame(const Scene& scene, const ViewTransform& view);
+    // Strokes what is still pending.
+    void endFrame();
 
     void setColor(const Rgb& color) override;
     void setLineWidth(double width) override;
@@ -44,17 +49,16 @@ private:
         double s;
     };
 
-    void flush();
+    static void stroke(const double* positions, const std::uint8_t* moves, int count, void* self);
 
     Scene frameScene_{};
     ViewTransform view_{};
     Affine stack_[TRANSFORM_DEPTH]{};
-    int depth_ = 0;  // pushes beyond the first TRANSFORM_DEPTH are counted, not kept
+    int depth_ = 0;
+    std::int32_t color_ = 0;  // 0xRRGGBB
+    double width_ = 1.0;
     Primitive primitive_ = Primitive::Lines;
-    bool inBatch_ = false;
-    // Window positions of the batch so far, x then y.
-    double batch_[2 * BATCH_CAPACITY]{};
-    int count_ = 0;
+    PathBatch path_{stroke, this};  // window positions waiting to be stroked
 };
 
 }  // namespace quillfen

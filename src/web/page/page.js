@@ -18,7 +18,7 @@ var quillfenPage = (function () {
   var MESSAGE_SHOWN_LIMIT = 200;  // characters of a bad link shown in its message
 
   var module = null;
-  var api = { ready: false, frames: 0, figures: figures, setScene: setScene };
+  var api = { ready: false, frames: 0, figures: figures, setScene: setScene, drawNow: drawNow };
   window.quillfen = api;
 
   function $(id) { return document.getElementById(id); }
@@ -128,12 +128,13 @@ var quillfenPage = (function () {
 
   // Hands text to the module's scene reader; returns its message, '' on success.
   function openSceneText(text, box, hidden) {
-    var size = module.lengthBytesUTF8(text) + 1;
-    var ptr = module._malloc(size);
+    var length = module.lengthBytesUTF8(text);
+    var ptr = module._malloc(length + 1);
     if (!ptr) return 'the scene text is too long';
     try {
-      module.stringToUTF8(text, ptr, size);
-      return module.UTF8ToString(module._qf_set_scene_text(ptr, box ? 1 : 0, hidden ? 1 : 0));
+      module.stringToUTF8(text, ptr, length + 1);
+      return module.UTF8ToString(
+          module._qf_set_scene_text(ptr, length, box ? 1 : 0, hidden ? 1 : 0));
     } finally {
       module._free(ptr);
     }
@@ -189,6 +190,12 @@ var quillfenPage = (function () {
       module._free(ptr);
     }
     showMessage('');
+  }
+
+  // window.quillfen.drawNow: draws the current frame at once, changed or not, without
+  // telling the panel (for timing the frame).
+  function drawNow() {
+    if (module) module._qf_draw_now();
   }
 
   // ---- the panel, after every frame ----
@@ -300,6 +307,15 @@ var quillfenPage = (function () {
     // Keys typed into the panel's controls are theirs: Enter on a focused button presses
     // that button and must not also switch the bounds.
     $('panel').addEventListener('keydown', function (e) { e.stopPropagation(); });
+    // A button clicked with the mouse, or a press on the canvas, hands the keys back to
+    // the picture, as in the window.
+    Array.prototype.forEach.call(document.querySelectorAll('#panel button'), function (b) {
+      b.addEventListener('click', function (e) { if (e.detail > 0) b.blur(); });
+    });
+    $('canvas').addEventListener('mousedown', function () {
+      var focused = document.activeElement;
+      if (focused && focused !== document.body && focused.blur) focused.blur();
+    });
     $('canvas').addEventListener('contextmenu', function (e) { e.preventDefault(); });
   }
 

@@ -1,0 +1,100 @@
+#!/usr/bin/python3
+"""Frame cost of the browser edition in headless Chromium.
+
+Usage: web_frame_bench.py SITE_DIR [FRAMES]
+
+For each scene, draws FRAMES frames (after a warm-up) through quillfen.drawNow() and
+times each with performance.now(): "draw" is the search plus every canvas call until
+they return; "draw + raster" also reads one pixel back, which makes Chromium rasterize
+the frame's drawing before it answers. Prints the median and the 95th percentile.
+"""
+import shutil
+import socket
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+SCENES = [
+    ("default (capsules)", [-225, -225, -225, 0, 0, 225, 225, 225, -160, 160], "capsule"),
+    ("worst capsules (645 outlines)", [-5, 0, -2, 0, -7, 0, -1, 0, -4, 399], "capsule"),
+    ("worst boxes (1023 outlines)", [29, -124, -13, 57, -173, 185, -358, 186, -361, -214], "box"),
+]
+WARM_UP = 20
+
+TIMING = """
+const frames = arguments[0], warmUp = arguments[1], readBack = arguments[2];
+const ctx = document.getElementById('canvas').getContext('2d');
+const times = [];
+for (let i = 0; i < warmUp + frames; ++i) {
+  const t0 = performance.now();
+  quillfen.drawNow();
+  if (readBack) ctx.getImageData(0, 0, 1, 1);
+  const t1 = performance.now();
+  if (i >= warmUp) times.push(t1 - t0);
+}
+return times;
+"""
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    site = sys.argv[1]
+    frames = int(sys.argv[2]) if len(sys.argv) > 2 else 200
+    port = free_port()
+    server = subprocess.Popen(
+        [sys.executable, "-m", "http.server", "--bind", "127.0.0.1", str(port), "--directory",
+         site], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    profile = tempfile.mkdtemp(prefix="quillfen-bench-web-")
+    options = webdriver.ChromeOptions()
+    for arg in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage",
+                "--window-size=1400,1000", "--force-device-scale-factor=1",
+                "--user-data-dir=" + profile):
+        options.add_argument(arg)
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver.set_script_timeout(300)
+    try:
+        time.sleep(0.3)
+        driver.get("http://127.0.0.1:%d/index.html" % port)
+        deadline = time.monotonic() + 10
+        while not driver.execute_script("return !!(window.quillfen && quillfen.ready);"):
+            if time.monotonic() > deadline:
+                sys.exit("bench-web: the page did not become ready")
+            time.sleep(0.05)
+        print("bench-web: %s, %d frames per scene, times in ms" % (
+            driver.capabilities.get("browserVersion", "chromium"), frames))
+        print("%-32s %14s %14s %14s %14s" % ("scene", "draw median", "draw p95",
+                                             "+raster median", "+raster p95"))
+        for name, points, shape in SCENES:
+            driver.execute_script("quillfen.setScene(arguments[0], arguments[1], false);",
+                                  points, shape)
+            row = []
+            for read_back in (False, True):
+                times = driver.execute_script(TIMING, frames, WARM_UP, read_back)
+                row += [statistics.median(times), percentile(times, 95)]
+            print("%-32s %14.3f %14.3f %14.3f %14.3f" % (name, *row))
+    finally:
+        driver.quit()
+        server.terminate()
+        server.wait(timeout=10)
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,431 @@
+#!/usr/bin/python3
+"""The browser edition in headless Chromium, driven through Selenium.
+
+Usage: web_page_test.py SITE_DIR QUILLFEN_FRAME
+
+Each test opens a fresh page from a private HTTP server on 127.0.0.1. The canvas sits at
+the page's top left in a window large enough to show all of it, so a canvas pixel (x, y)
+is the client position (x, y), and the scene point (x - 400, 400 - y).
+"""
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.parse
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+SITE = None
+FRAME_TOOL = None
+
+DEFAULT_POINTS = [-225, -225, -225, 0, 0, 225, 225, 225, -160, 160]
+WAIT_SECONDS = 10
+
+RED = (255, 0, 0)
+DARK_GREEN = (0, 128, 0)
+WHITE = (255, 255, 255)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def pixel_of(x, y):
+    """Canvas pixel of scene point (x, y) at 1:1."""
+    return 400 + int(x), 400 - int(y)
+
+
+def is_orange(rgb):
+    r, g, b = rgb
+    return r >= 200 and 60 <= g <= 200 and b <= 90
+
+
+def frame_tool(points, box=False):
+    """quillfen-frame --exact for a scene: (parsed values, raw number texts)."""
+    args = [FRAME_TOOL, "--exact", "--points=" + ",".join(points)]
+    if box:
+        args.append("--box")
+    out = subprocess.run(args, check=True, capture_output=True, text=True, timeout=30).stdout
+    return json.loads(out), json.loads(out, parse_float=str, parse_int=str)
+
+
+class BrowserCase(unittest.TestCase):
+    """A headless Chromium and a private server for a class of tests; a fresh page each."""
+
+    WINDOW = "1400,1000"  # the whole 800 x 800 canvas and the panel beside it
+    SCALE = 1
+
+    @classmethod
+    def setUpClass(cls):
+        cls.port = free_port()
+        cls.server = subprocess.Popen(
+            [sys.executable, "-m", "http.server", "--bind", "127.0.0.1", str(cls.port),
+             "--directory", SITE],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        cls.profile = tempfile.mkdtemp(prefix="quillfen-web-")
+        options = webdriver.ChromeOptions()
+        for arg in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage",
+                    "--window-size=" + cls.WINDOW, "--force-device-scale-factor=%d" % cls.SCALE,
+                    "--user-data-dir=" + cls.profile):
+            options.add_argument(arg)
+        cls.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        cls.driver.set_script_timeout(WAIT_SECONDS)
+        deadline = time.monotonic() + WAIT_SECONDS
+        while True:  # the server takes a moment to listen
+            try:
+                socket.create_connection(("127.0.0.1", cls.port), timeout=1).close()
+                break
+            except OSError:
+                if time.monotonic() > deadline:
+                    raise
+                time.sleep(0.05)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.server.terminate()
+        cls.server.wait(timeout=10)
+        shutil.rmtree(cls.profile, ignore_errors=True)
+
+    # ---- page helpers ----
+
+    def open(self, hash_text=""):
+        """A fresh page load (never a same-page hash change), then wait for its frame."""
+        self.driver.get("about:blank")
+        self.driver.get("http://127.0.0.1:%d/index.html%s" % (self.port, hash_text))
+        self.wait_for("window.quillfen && quillfen.ready === true")
+        self.settle()
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def wait_for(self, condition):
+        deadline = time.monotonic() + WAIT_SECONDS
+        while not self.js("return !!(%s);" % condition):
+            if time.monotonic() > deadline:
+                self.fail("timed out waiting for " + condition)
+            time.sleep(0.02)
+
+    def settle(self):
+        """Two animation frames: anything the last input asked for has been drawn."""
+        self.driver.execute_async_script(
+            "const done = arguments[0];"
+            "requestAnimationFrame(() => requestAnimationFrame(() => done()));")
+
+    def frames(self):
+        return self.js("return quillfen.frames;")
+
+    def figures(self):
+        return self.js("return quillfen.figures();")
+
+    def points(self):
+        return [v for p in self.figures()["points"] for v in p]
+
+    def pixel(self, x, y):
+        return tuple(self.js(
+            "const d = document.getElementById('canvas').getContext('2d')"
+            ".getImageData(arguments[0], arguments[1], 1, 1).data; return [d[0], d[1], d[2]];",
+            x, y))
+
+    def image(self):
+        return self.js("return document.getElementById('canvas').toDataURL();")
+
+    def canvas(self):
+        return self.driver.find_element(By.ID, "canvas")
+
+    def at(self, x, y):
+        """ActionChains positioned on canvas pixel (x, y): offsets count from its centre."""
+        return ActionChains(self.driver).move_to_element_with_offset(self.canvas(), x - 400,
+                                                                     y - 400)
+
+    def drag(self, start, end):
+        before = self.frames()
+        self.at(*start).click_and_hold().move_by_offset(end[0] - start[0], end[1] - start[1]) \
+            .release().perform()
+        self.settle()
+        return before
+
+    def pressed(self, button_id):
+        return self.driver.find_element(By.ID, button_id).get_attribute("aria-pressed") == "true"
+
+    def message(self):
+        return self.driver.find_element(By.ID, "message").text
+
+
+class PageTest(BrowserCase):
+
+    # ---- the frame's pixels ----
+
+    def test_default_frame_pixels(self):
+        self.open()
+        self.assertEqual(self.pixel(5, 5), WHITE)
+        self.assertEqual(self.pixel(790, 790), WHITE)
+        for i in range(4):
+            x, y = pixel_of(DEFAULT_POINTS[2 * i], DEFAULT_POINTS[2 * i + 1])
+            self.assertEqual(self.pixel(x, y), RED, "control point %d" % i)
+            self.assertEqual(self.pixel(x - 1, y - 1), RED, "control point %d" % i)
+        self.assertEqual(self.pixel(*pixel_of(-160, 160)), DARK_GREEN)
+        # Orange along the connector from Q (240, 240) to the nearest sample at
+        # (315.625, 315.625): its middle third, on the diagonal.
+        self.assertTrue(all(is_orange(self.pixel(k, k)) for k in range(265, 292, 4)))
+        blue = self.js("""
+            const d = document.getElementById('canvas').getContext('2d')
+                .getImageData(0, 0, 800, 800).data;
+            let n = 0;
+            for (let i = 0; i < d.length; i += 4)
+                if (d[i + 2] >= 200 && d[i + 2] - d[i] >= 30 && d[i + 1] <= d[i]) ++n;
+            return n;""")
+        self.assertGreater(blue, 500)
+        # Control: the checks above can fail. A pixel the frame does not colour is white,
+        # and neither red, green nor orange.
+        untouched = self.pixel(700, 400)
+        self.assertEqual(untouched, WHITE)
+        self.assertNotIn(untouched, (RED, DARK_GREEN))
+        self.assertFalse(is_orange(untouched))
+
+    # ---- the figures against quillfen-frame ----
+
+    SCENES = [
+        ("default, capsules", "-225,-225,-225,0,0,225,225,225,-160,160", False),
+        ("default, boxes", "-225,-225,-225,0,0,225,225,225,-160,160", True),
+        ("ordinary", "-300,0,-100,300,100,-300,300,0,10,40", False),
+        ("ordinary, boxes", "-300,0,-100,300,100,-300,300,0,10,40", True),
+        ("loop", "-200,-100,300,250,-300,250,200,-100,0,80", False),
+        ("loop, boxes", "-200,-100,300,250,-300,250,200,-100,0,80", True),
+        ("four equal points", "50,50,50,50,50,50,50,50,-20,10", False),
+        ("Q out of reach", "0,0,10,20,20,20,30,0,1e6,1e6", False),
+        ("fractions and exponents", "-12.5,3e2,.5,-7.25e1,100,100,1e-3,-0.0,0.1,0.2", True),
+        ("subnormal, underflow to -0", "1e-310,-1e-400,3,4,5,6,7,8,9,10", False),
+        ("worst capsules", "-5,0,-2,0,-7,0,-1,0,-4,399", False),
+        ("worst boxes", "29,-124,-13,57,-173,185,-358,186,-361,-214", True),
+    ]
+
+    def test_figures_equal_quillfen_frame_and_the_panel_shows_them(self):
+        for name, text, box in self.SCENES:
+            with self.subTest(name):
+                self.open("#points=" + text + ("&shape=box" if box else ""))
+                self.assertEqual(self.message(), "")
+                expected, raw = frame_tool(text.split(","), box)
+                got = self.figures()
+                self.assertEqual(got, expected)
+                # Signs of zero too (WebDriver's JSON drops them): quillfen-frame prints -0
+                # as -0.0.
+                signs = self.js("return quillfen.figures().points.flat().map(v => 1 / v < 0);")
+                self.assertEqual(signs, [v.startswith("-") for p in raw["points"] for v in p])
+                panel = {key: self.driver.find_element(By.ID, "fig-" + key).text
+                         for key in ("shape", "expansions", "discarded", "retired", "maxQueue")}
+                self.assertEqual(panel["shape"], raw["shape"])
+                for key in ("expansions", "discarded", "retired", "maxQueue"):
+                    self.assertEqual(panel[key], raw[key])
+                for group in ("nearest", "exact"):
+                    for key in ("x", "y", "t", "distance", "error"):
+                        if group == "nearest" and key == "error":
+                            continue
+                        value = raw[group][key] if raw[group] is not None else None
+                        cell = self.driver.find_element(By.ID, "fig-%s-%s" % (group, key)).text
+                        if value is None:
+                            self.assertEqual(cell, "—", group + "." + key)
+                        else:  # the same double; the panel's digits are the shortest
+                            self.assertEqual(float(cell), float(value), group + "." + key)
+
+    def test_set_scene_opens_numbers_and_rejects_what_is_out_of_bounds(self):
+        self.open()
+        frames = self.frames()
+        self.js("quillfen.setScene([-300,0,-100,300,100,-300,300,0,10,40], 'box', true);")
+        self.wait_for("quillfen.frames > %d" % frames)
+        expected, _ = frame_tool("-300,0,-100,300,100,-300,300,0,10,40".split(","), True)
+        self.assertEqual(self.figures(), expected)
+        self.assertTrue(self.pressed("shape-box"))
+        self.assertFalse(self.pressed("outlines"))
+        for bad in ("[1,2,3]", "[0,0,0,0,0,0,0,0,0,2e6]", "[0,0,0,0,0,0,0,0,0,NaN]",
+                    "[0,0,0,0,0,0,0,0,0,'1']"):
+            with self.subTest(bad):
+                error = self.js("try { quillfen.setScene(%s, 'capsule', false); return null; }"
+                                " catch (e) { return String(e); }" % bad)
+                self.assertIsNotNone(error)
+        self.assertEqual(self.figures(), expected)
+
+    # ---- pointer and keys ----
+
+    def test_dragging_moves_points_under_the_pointer_and_updates_figures_and_link(self):
+        self.open()
+        before = self.figures()
+        self.drag(pixel_of(-160, 160), (300, 200))  # Q to the scene point (-100, 200)
+        self.assertEqual(self.points()[8:], [-100, 200])
+        self.assertEqual(self.pixel(300, 200), DARK_GREEN)
+        self.drag(pixel_of(225, 225), (700, 150))  # P3 to (300, 250)
+        after = self.figures()
+        self.assertEqual(self.points(), [-225, -225, -225, 0, 0, 225, 300, 250, -100, 200])
+        self.assertNotEqual(after["nearest"], before["nearest"])
+        expected, _ = frame_tool([str(v) for v in self.points()])
+        self.assertEqual(after, expected)
+        self.assertEqual(self.js("return location.hash;"),
+                         "#points=-225,-225,-225,0,0,225,300,250,-100,200")
+
+    def test_drag_from_empty_space_changes_nothing(self):
+        self.open()
+        frames = self.frames()
+        self.drag((700, 400), (650, 350))
+        self.assertEqual(self.points(), DEFAULT_POINTS)
+        self.assertEqual(self.frames(), frames)  # nothing changed, nothing drawn
+
+    def test_right_button_resets_and_keys_and_buttons_stay_in_step(self):
+        self.open("#points=1,2,3,4,5,6,7,8,9,10")
+        ActionChains(self.driver).context_click(self.canvas()).perform()
+        self.settle()
+        self.assertEqual(self.points(), DEFAULT_POINTS)
+        self.assertEqual(self.figures()["shape"], "capsule")
+
+        body = ActionChains(self.driver)
+        body.send_keys(Keys.ENTER).perform()
+        self.settle()
+        self.assertEqual(self.figures()["shape"], "box")
+        self.assertTrue(self.pressed("shape-box"))
+        self.assertFalse(self.pressed("shape-capsule"))
+        ActionChains(self.driver).send_keys("`").perform()
+        self.settle()
+        self.assertFalse(self.pressed("outlines"))
+        self.assertIn("outlines=hidden", self.js("return location.hash;"))
+
+        self.driver.find_element(By.ID, "shape-capsule").click()
+        self.driver.find_element(By.ID, "outlines").click()
+        self.settle()
+        self.assertEqual(self.figures()["shape"], "capsule")
+        self.assertTrue(self.pressed("outlines"))
+        # Keys still reach the picture after a button was clicked.
+        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
+        self.settle()
+        self.assertEqual(self.figures()["shape"], "box")
+        ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()  # nothing to quit
+        self.settle()
+        self.assertTrue(self.js("return quillfen.ready;"))
+
+        self.drag(pixel_of(-160, 160), (300, 300))
+        self.driver.find_element(By.ID, "reset").click()
+        self.settle()
+        self.assertEqual(self.points(), DEFAULT_POINTS)
+        self.assertEqual(self.figures()["shape"], "box")  # a reset keeps the flags
+
+    def test_zoom_drag_and_back_to_1to1(self):
+        self.open()
+        q = pixel_of(-160, 160)
+        # Zoom in about Q: it stays under the pointer.
+        ActionChains(self.driver).scroll_from_origin(
+            ScrollOrigin.from_element(self.canvas(), q[0] - 400, q[1] - 400), 0, -600).perform()
+        self.settle()
+        self.assertNotEqual(self.js("return document.getElementById('zoom-level').textContent;"),
+                            "1:1")
+        self.assertEqual(self.pixel(*q), DARK_GREEN)
+        self.drag(q, (q[0] + 20, q[1] + 12))
+        self.assertEqual(self.pixel(q[0] + 20, q[1] + 12), DARK_GREEN)  # under the pointer
+        dropped = self.points()[8:]
+        # At zoom 20 pixels are less than 20 units, and need not be whole.
+        self.assertTrue(-160 < dropped[0] < -150, dropped)
+        self.assertTrue(150 < dropped[1] < 160, dropped)
+        self.assertNotEqual(dropped[0], int(dropped[0]))
+
+        self.driver.find_element(By.ID, "zoom-1to1").click()
+        self.settle()
+        self.assertEqual(self.points()[8:], dropped)
+        zoomed_back = self.image()
+        link = self.js("return location.hash;")
+        self.open(link)
+        self.assertEqual(self.points()[8:], dropped)
+        self.assertEqual(self.image(), zoomed_back)
+
+    # ---- links that are someone else's input ----
+
+    def test_malformed_links_say_why_and_open_the_default_scene(self):
+        cases = [
+            ("#points=1,2,3", "expected 10 numbers, found 3"),
+            ("#points=1,2,3,4,5,6,7,8,9,ten", "not a number: 'ten'"),
+            ("#points=1,2,3,4,5,6,7,8,9,2e6", "beyond the coordinate bound of 1e6"),
+            ("#points=1,2,3,4,5,6,7,8,9,10&shape=star", "shape must be capsule or box"),
+            ("#points=%E0%A4%A", "not properly encoded"),
+            # A NUL byte does not end the text: what follows it is still read.
+            ("#points=1,2,3,4,5,6,7,8,9,10%00,11", "not a number: '10\\x00'"),
+        ]
+        for link, words in cases:
+            with self.subTest(link):
+                self.open(link)
+                self.assertIn(words, self.message())
+                self.assertEqual(self.points(), DEFAULT_POINTS)
+                self.assertEqual(self.pixel(*pixel_of(-160, 160)), DARK_GREEN)
+
+    def test_markup_in_the_link_is_shown_as_text_and_runs_nothing(self):
+        for link in ("#points=<img src=x onerror=window.pwned=1>",
+                     "#points=1,2&shape=<script>window.pwned=1</script>",
+                     "#" + "<b>" * 20000 + "points=" + "9," * 50000):
+            with self.subTest(link[:40]):
+                self.open(urllib.parse.quote(link, safe="#=&,"))
+                self.assertTrue(self.message())
+                self.assertIsNone(self.js("return window.pwned;"))
+                self.assertEqual(self.js(
+                    "return document.querySelectorAll('#message *, img, b').length;"), 0)
+                self.assertEqual(self.points(), DEFAULT_POINTS)
+        self.open("#points=<img src=x onerror=window.pwned=1>")
+        self.assertIn("<img", self.message())
+
+
+class SmallDenseScreenTest(BrowserCase):
+    """A 1366 x 768 laptop window on a screen of two device pixels per CSS pixel."""
+
+    WINDOW = "1366,768"
+    SCALE = 2
+
+    def test_canvas_fits_stays_sharp_and_maps_the_pointer(self):
+        self.open()
+        layout = self.js("""
+            const c = document.getElementById('canvas');
+            const r = c.getBoundingClientRect();
+            const p = document.getElementById('panel').getBoundingClientRect();
+            return {width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height,
+                    left: r.left, top: r.top, right: r.right, bottom: r.bottom,
+                    viewWidth: innerWidth, viewHeight: innerHeight,
+                    panelLeft: p.left, panelTop: p.top, ratio: devicePixelRatio};""")
+        self.assertEqual(layout["ratio"], 2)
+        self.assertEqual((layout["width"], layout["height"]), (1600, 1600))
+        self.assertLessEqual(layout["bottom"], layout["viewHeight"] + 0.5)
+        self.assertLessEqual(layout["right"], layout["viewWidth"] + 0.5)
+        self.assertAlmostEqual(layout["cssWidth"], layout["cssHeight"], delta=0.5)
+        self.assertTrue(layout["panelLeft"] >= layout["right"] - 0.5
+                        or layout["panelTop"] >= layout["bottom"] - 0.5, layout)
+        # Q at (240, 240) of the 800-pixel frame is at (480, 480) in the backing store.
+        self.assertEqual(self.pixel(480, 480), DARK_GREEN)
+
+        # Drag Q in CSS pixels of the shrunk canvas; it lands on the frame pixel under the
+        # pointer.
+        scale = layout["cssWidth"] / 800
+        start = (240 * scale - layout["cssWidth"] / 2, 240 * scale - layout["cssHeight"] / 2)
+        ActionChains(self.driver).move_to_element_with_offset(
+            self.canvas(), round(start[0]), round(start[1])).click_and_hold() \
+            .move_by_offset(60, -40).release().perform()
+        self.settle()
+        q = self.points()[8:]
+        self.assertAlmostEqual(q[0], -160 + 60 / scale, delta=2)
+        self.assertAlmostEqual(q[1], 160 + 40 / scale, delta=2)
+        self.assertEqual(q, [int(q[0]), int(q[1])])  # whole units at 1:1
+
+
+def main():
+    global SITE, FRAME_TOOL
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    SITE, FRAME_TOOL = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    unittest.main(argv=sys.argv[:1], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
