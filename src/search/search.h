@@ -185,12 +185,16 @@ void retire(Progress& run, const SearchState& state, int i, Sink& sink) {
 }
 
 // Queues child i, or retires it on the spot when its key cannot beat the best sample.
-// Always inlined: the expansion has two of these, and a call for each costs more than
-// the code it saves.
+// `lane` is the child's bit in `keys`: a settled child is decided without waiting for
+// the other lane's key. Always inlined: the expansion has two of these, and a call for
+// each costs more than the code it saves.
 template <class Sink>
 [[gnu::always_inline]] inline void admit(Progress& run, SearchState& state, int i, int level,
-                                         int first, double key, Sink& sink) {
-    if (key > run.bestDistance) {
+                                         int first, const KeyPair& keys, int lane, double key,
+                                         Sink& sink) {
+    const bool discard =
+        (keys.settled & lane) != 0 ? (keys.above & lane) != 0 : key > run.bestDistance;
+    if (discard) {
         ++run.discarded;
         retire(run, state, i, sink);
     } else {
@@ -199,16 +203,18 @@ template <class Sink>
 }
 
 // The keys of both halves of the piece over rows first .. last, split at row mid.
+// Box keys take no division: they are all left to the comparison with `best`.
 template <bool BOX>
-inline Pair childKeys(const SearchState& state, const SearchInputs& in, int first, int mid,
-                      int last, int level) {
+inline KeyPair childKeys(const SearchState& state, const SearchInputs& in, int first, int mid,
+                         int last, int level, double best) {
     const Point2* p = state.rowPoint;
     const Pair r = in.levelRadius[level];
     if constexpr (BOX)
-        return boxKeyPair(p[first], p[mid], p[last], r, in.qx, in.qy);
+        return {boxKeyPair(p[first], p[mid], p[last], r, in.qx, in.qy), 0, 0};
     else
         return capsuleKeyPair(p[first], p[mid], p[last], state.rowDistance[first],
-                              state.rowDistance[mid], state.rowDistance[last], r, in.qx, in.qy);
+                              state.rowDistance[mid], state.rowDistance[last], r, in.qx, in.qy,
+                              best);
 }
 
 // Splits the piece of a popped node at its midpoint row and admits both halves.
@@ -224,13 +230,13 @@ void expand(Progress& run, SearchState& state, const SearchInputs& in, const Pie
     const int last = 2 * mid - first;
     offerRow(run, state, mid);
 
-    const Pair keys = childKeys<BOX>(state, in, first, mid, last, level);
+    const KeyPair keys = childKeys<BOX>(state, in, first, mid, last, level, run.bestDistance);
     const int left = run.nodeCount;
-    recordNode(state, in, left, level, first, mid, leftLane(keys));
-    recordNode(state, in, left + 1, level, mid, last, rightLane(keys));
+    recordNode(state, in, left, level, first, mid, leftLane(keys.keys));
+    recordNode(state, in, left + 1, level, mid, last, rightLane(keys.keys));
     meetRows(state, in, midRow(first, level), midRow(mid, level));
-    admit(run, state, left, level, first, leftLane(keys), sink);
-    admit(run, state, left + 1, level, mid, rightLane(keys), sink);
+    admit(run, state, left, level, first, keys, 1, leftLane(keys.keys), sink);
+    admit(run, state, left + 1, level, mid, keys, 2, rightLane(keys.keys), sink);
     run.nodeCount += 2;
     ++run.expansions;
 }
@@ -243,7 +249,8 @@ void plantRoot(Progress& run, SearchState& state, const SearchInputs& in) {
     meetRows(state, in, 0, TABLE_STEPS);
     offerRow(run, state, 0);
     offerRow(run, state, TABLE_STEPS);
-    const double key = leftLane(childKeys<BOX>(state, in, 0, TABLE_STEPS, TABLE_STEPS, 0));
+    const double key =
+        leftLane(childKeys<BOX>(state, in, 0, TABLE_STEPS, TABLE_STEPS, 0, run.bestDistance).keys);
     recordNode(state, in, 0, 0, 0, TABLE_STEPS, key);
     run.nodeCount = 1;
     meetRows(state, in, midRow(0, 0), midRow(0, 0));  // its midpoint row, in both lanes
