@@ -92,12 +92,14 @@ inline double boxKey(const Point2& p0, const Point2& p1, double r, const Point2&
 // branches of each are worked out and the lane's own is kept.
 //
 // Beside the keys, lane bits (bit 0 left, bit 1 right) of the lanes whose key is the
-// end distance, and of those among them above `best`: known as soon as the distances
-// are loaded, long before the other lanes' square root and division.
+// end distance, and of those among them above `best`, and the end-distance keys
+// themselves: known as soon as the distances are loaded, long before the other lanes'
+// square root and division, which the selected keys wait for.
 struct KeyPair {
     Pair keys;
-    int settled;  // lanes whose key is min(d0, d1) - r
-    int above;    // settled lanes whose key is > best
+    Pair endKeys;  // min(d0, d1) - r, the same bits as `keys` in the settled lanes
+    int settled;   // lanes whose key is min(d0, d1) - r
+    int above;     // settled lanes whose key is > best
 };
 
 inline KeyPair capsuleKeyPair(const Point2& a, const Point2& m, const Point2& b, double da,
@@ -119,7 +121,8 @@ inline KeyPair capsuleKeyPair(const Point2& a, const Point2& m, const Point2& b,
 
     const Pair endKey = lessOr(pairOf(dm, db), pairOf(da, dm)) - r;  // d1 < d0 ? d1 : d0
     const int settled = ~laneBits(inside) & 3;
-    return {select(inside, lineKey, endKey), settled, settled & laneBits(endKey > splat(best))};
+    return {select(inside, lineKey, endKey), endKey, settled,
+            settled & laneBits(endKey > splat(best))};
 }
 
 inline Pair boxKeyPair(const Point2& a, const Point2& m, const Point2& b, Pair r, Pair qx,

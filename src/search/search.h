@@ -185,15 +185,16 @@ void retire(Progress& run, const SearchState& state, int i, Sink& sink) {
 }
 
 // Queues child i, or retires it on the spot when its key cannot beat the best sample.
-// `lane` is the child's bit in `keys`: a settled child is decided without waiting for
-// the other lane's key. Always inlined: the expansion has two of these, and a call for
-// each costs more than the code it saves.
+// `lane` is the child's bit in `keys`: a settled child is decided, and queued with its
+// key, without waiting for the other lane's square root and division. Always inlined:
+// the expansion has two of these, and a call for each costs more than the code it saves.
 template <class Sink>
 [[gnu::always_inline]] inline void admit(Progress& run, SearchState& state, int i, int level,
-                                         int first, const KeyPair& keys, int lane, double key,
-                                         Sink& sink) {
-    const bool discard =
-        (keys.settled & lane) != 0 ? (keys.above & lane) != 0 : key > run.bestDistance;
+                                         int first, const KeyPair& keys, int lane, Sink& sink) {
+    const bool settled = (keys.settled & lane) != 0;
+    const double key = lane == 1 ? leftLane(settled ? keys.endKeys : keys.keys)
+                                 : rightLane(settled ? keys.endKeys : keys.keys);
+    const bool discard = settled ? (keys.above & lane) != 0 : key > run.bestDistance;
     if (discard) {
         ++run.discarded;
         retire(run, state, i, sink);
@@ -209,12 +210,14 @@ inline KeyPair childKeys(const SearchState& state, const SearchInputs& in, int f
                          int last, int level, double best) {
     const Point2* p = state.rowPoint;
     const Pair r = in.levelRadius[level];
-    if constexpr (BOX)
-        return {boxKeyPair(p[first], p[mid], p[last], r, in.qx, in.qy), 0, 0};
-    else
+    if constexpr (BOX) {
+        const Pair keys = boxKeyPair(p[first], p[mid], p[last], r, in.qx, in.qy);
+        return {keys, keys, 0, 0};
+    } else {
         return capsuleKeyPair(p[first], p[mid], p[last], state.rowDistance[first],
                               state.rowDistance[mid], state.rowDistance[last], r, in.qx, in.qy,
                               best);
+    }
 }
 
 // Splits the piece of a popped node at its midpoint row and admits both halves.
@@ -235,8 +238,8 @@ void expand(Progress& run, SearchState& state, const SearchInputs& in, const Pie
     recordNode(state, in, left, level, first, mid, leftLane(keys.keys));
     recordNode(state, in, left + 1, level, mid, last, rightLane(keys.keys));
     meetRows(state, in, midRow(first, level), midRow(mid, level));
-    admit(run, state, left, level, first, keys, 1, leftLane(keys.keys), sink);
-    admit(run, state, left + 1, level, mid, keys, 2, rightLane(keys.keys), sink);
+    admit(run, state, left, level, first, keys, 1, sink);
+    admit(run, state, left + 1, level, mid, keys, 2, sink);
     run.nodeCount += 2;
     ++run.expansions;
 }
