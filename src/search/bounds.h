@@ -47,7 +47,7 @@ inline bool crossIsUnreliable(const Point2& p0, const Point2& p1, const Point2& 
 }
 
 // capsuleKey for a chord whose end distances d0 = |p0 - q| and d1 = |p1 - q| are
-// already known (the search has them from its samples; they are the same bits).
+// already known (the same bits as distanceBetween gives).
 inline double capsuleKeyFromEnds(const Point2& p0, const Point2& p1, double r, const Point2& q,
                                  double d0, double d1) {
     const double dx = p1.x - p0.x;
@@ -90,13 +90,26 @@ inline double boxKey(const Point2& p0, const Point2& p1, double r, const Point2&
 // coordinates). Each lane is capsuleKeyFromEnds (da, dm, db: the end distances from Q)
 // or boxKey on its chord, operation for operation, so the bits are the same; both
 // branches of each are worked out and the lane's own is kept.
-inline Pair capsuleKeyPair(const Point2& a, const Point2& m, const Point2& b, double da, double dm,
-                           double db, Pair r, Pair qx, Pair qy) {
+//
+// Beside the keys, lane bits (bit 0 left, bit 1 right) of the lanes whose key is the
+// end distance, and of those among them above `best`, and the end-distance keys
+// themselves: known as soon as the distances are loaded, long before the other lanes'
+// square root and division, which the selected keys wait for.
+struct KeyPair {
+    Pair keys;
+    Pair endKeys;  // min(d0, d1) - r, the same bits as `keys` in the settled lanes
+    int settled;   // lanes whose key is min(d0, d1) - r
+    int above;     // settled lanes whose key is > best
+};
+
+inline KeyPair capsuleKeyPair(const Point2& a, const Point2& m, const Point2& b, double da,
+                              double dm, double db, Pair r, Pair qx, Pair qy, double best) {
     const Pair x0 = xsOf(a, m), y0 = ysOf(a, m);  // chord starts
     const Pair x1 = xsOf(m, b), y1 = ysOf(m, b);  // chord ends
     const Pair dx = x1 - x0, dy = y1 - y0;
     const Mask pastStart = (qx - x0) * dx + (qy - y0) * dy > splat(0.0);
     const Mask beforeEnd = (qx - x1) * dx + (qy - y1) * dy < splat(0.0);
+    const Mask inside = pastStart & beforeEnd;
 
     const Pair lengthSquared = dx * dx + dy * dy;
     const Pair absolute = qx * dy - qy * dx - x0 * y1 + x1 * y0;
@@ -107,7 +120,9 @@ inline Pair capsuleKeyPair(const Point2& a, const Point2& m, const Point2& b, do
     const Pair lineKey = absOf(cross) * sqrtOf(lengthSquared) / lengthSquared - r;
 
     const Pair endKey = lessOr(pairOf(dm, db), pairOf(da, dm)) - r;  // d1 < d0 ? d1 : d0
-    return select(pastStart & beforeEnd, lineKey, endKey);
+    const int settled = ~laneBits(inside) & 3;
+    return {select(inside, lineKey, endKey), endKey, settled,
+            settled & laneBits(endKey > splat(best))};
 }
 
 inline Pair boxKeyPair(const Point2& a, const Point2& m, const Point2& b, Pair r, Pair qx,

@@ -99,6 +99,10 @@ inline Mask operator<(Pair a, Pair b) {
 inline Mask operator&(Mask a, Mask b) {
     return {_mm_and_pd(a.v, b.v)};
 }
+// Bit 0 set when the left lane's condition holds, bit 1 for the right lane.
+inline int laneBits(Mask m) {
+    return _mm_movemask_pd(m.v);
+}
 // m ? a : b, per lane.
 inline Pair select(Mask m, Pair a, Pair b) {
     return {_mm_or_pd(_mm_and_pd(m.v, a.v), _mm_andnot_pd(m.v, b.v))};
@@ -174,6 +178,9 @@ inline Mask operator<(Pair a, Pair b) {
 }
 inline Mask operator&(Mask a, Mask b) {
     return {a.left && b.left, a.right && b.right};
+}
+inline int laneBits(Mask m) {
+    return static_cast<int>(m.left) | static_cast<int>(m.right) << 1;
 }
 inline Pair select(Mask m, Pair a, Pair b) {
     return {m.left ? a.left : b.left, m.right ? a.right : b.right};

@@ -98,6 +98,18 @@ inline SearchInputs inputsOf(const Scene& scene, const BernsteinTable& table) {
     return in;
 }
 
+// The figures of the search under way. A local of the search like SearchInputs, so
+// they can stay in registers; copied into SearchState when the search ends.
+struct Progress {
+    double bestDistance = INITIAL_BEST_DISTANCE;
+    int bestRow = NO_ROW;
+    int nodeCount = 0;
+    int expansions = 0;
+    int discarded = 0;
+    int retired = 0;
+    int maxQueue = 0;
+};
+
 // A queued node carries its piece as the queue entry's tag: the first row above the
 // four bits of the level (0..10).
 inline std::int32_t pieceTag(int firstRow, int level) {
@@ -136,12 +148,12 @@ inline void meetRows(SearchState& state, const SearchInputs& in, int kl, int kr)
 // Keeps row k as the best sample when it is strictly closer than the best so far;
 // ties keep the older. Selections, not a branch: which sample wins is data.
 // bestPoint follows from bestRow when the search ends.
-inline void offerRow(SearchState& state, int k) {
+inline void offerRow(Progress& run, const SearchState& state, int k) {
     const double distance = state.rowDistance[k];
-    const double best = state.bestDistance;
+    const double best = run.bestDistance;
     const int taken = -static_cast<int>(best > distance);  // all bits set when closer
-    state.bestRow = (k & taken) | (state.bestRow & ~taken);
-    state.bestDistance = distance < best ? distance : best;
+    run.bestRow = (k & taken) | (run.bestRow & ~taken);
+    run.bestDistance = distance < best ? distance : best;
 }
 
 // Records pool node i: the piece over rows first .. last at `level`, with its key.
@@ -157,46 +169,55 @@ inline void recordNode(SearchState& state, const SearchInputs& in, int i, int le
 }
 
 // Queues pool node i, the piece at `level` from row `first`, with `key`.
-inline void enqueue(SearchState& state, int i, int level, int first, double key) {
+inline void enqueue(Progress& run, SearchState& state, int i, int level, int first, double key) {
     // Cannot fail: each expansion pops one entry and pushes at most two, and only the
     // at most 1023 nodes of levels 0..9 are expanded, so the queue never holds more
     // than 1 + 1023 = QUEUE_CAPACITY entries.
     [[maybe_unused]] const bool queued = nodeQueuePush(state.queue, i, key, pieceTag(first, level));
     assert(queued);
-    state.maxQueue = state.queue.size > state.maxQueue ? state.queue.size : state.maxQueue;
+    run.maxQueue = state.queue.size > run.maxQueue ? state.queue.size : run.maxQueue;
 }
 
 template <class Sink>
-void retire(SearchState& state, int i, Sink& sink) {
-    ++state.retired;
+void retire(Progress& run, const SearchState& state, int i, Sink& sink) {
+    ++run.retired;
     sink(static_cast<const SearchNode&>(state.pool.nodes[i]));
 }
 
 // Queues child i, or retires it on the spot when its key cannot beat the best sample.
-// Always inlined: the expansion has two of these, and a call for each costs more than
-// the code it saves.
+// `lane` is the child's bit in `keys`: a settled child is decided, and queued with its
+// key, without waiting for the other lane's square root and division. Always inlined:
+// the expansion has two of these, and a call for each costs more than the code it saves.
 template <class Sink>
-[[gnu::always_inline]] inline void admit(SearchState& state, int i, int level, int first,
-                                         double key, Sink& sink) {
-    if (key > state.bestDistance) {
-        ++state.discarded;
-        retire(state, i, sink);
+[[gnu::always_inline]] inline void admit(Progress& run, SearchState& state, int i, int level,
+                                         int first, const KeyPair& keys, int lane, Sink& sink) {
+    const bool settled = (keys.settled & lane) != 0;
+    const double key = lane == 1 ? leftLane(settled ? keys.endKeys : keys.keys)
+                                 : rightLane(settled ? keys.endKeys : keys.keys);
+    const bool discard = settled ? (keys.above & lane) != 0 : key > run.bestDistance;
+    if (discard) {
+        ++run.discarded;
+        retire(run, state, i, sink);
     } else {
-        enqueue(state, i, level, first, key);
+        enqueue(run, state, i, level, first, key);
     }
 }
 
 // The keys of both halves of the piece over rows first .. last, split at row mid.
+// Box keys take no division: they are all left to the comparison with `best`.
 template <bool BOX>
-inline Pair childKeys(const SearchState& state, const SearchInputs& in, int first, int mid,
-                      int last, int level) {
+inline KeyPair childKeys(const SearchState& state, const SearchInputs& in, int first, int mid,
+                         int last, int level, double best) {
     const Point2* p = state.rowPoint;
     const Pair r = in.levelRadius[level];
-    if constexpr (BOX)
-        return boxKeyPair(p[first], p[mid], p[last], r, in.qx, in.qy);
-    else
+    if constexpr (BOX) {
+        const Pair keys = boxKeyPair(p[first], p[mid], p[last], r, in.qx, in.qy);
+        return {keys, keys, 0, 0};
+    } else {
         return capsuleKeyPair(p[first], p[mid], p[last], state.rowDistance[first],
-                              state.rowDistance[mid], state.rowDistance[last], r, in.qx, in.qy);
+                              state.rowDistance[mid], state.rowDistance[last], r, in.qx, in.qy,
+                              best);
+    }
 }
 
 // Splits the piece of a popped node at its midpoint row and admits both halves.
@@ -204,54 +225,59 @@ inline Pair childKeys(const SearchState& state, const SearchInputs& in, int firs
 // discarded child's row is never read, and for a child at the depth limit midRow is
 // its own first row, evaluated again to the same bits. Both cost less than a branch.
 template <bool BOX, class Sink>
-void expand(SearchState& state, const SearchInputs& in, const Piece& parent, Sink& sink) {
+void expand(Progress& run, SearchState& state, const SearchInputs& in, const Piece& parent,
+            Sink& sink) {
     const int level = parent.level + 1;
     const int first = parent.firstRow;
     const int mid = midRow(first, parent.level);
     const int last = 2 * mid - first;
-    offerRow(state, mid);
+    offerRow(run, state, mid);
 
-    const Pair keys = childKeys<BOX>(state, in, first, mid, last, level);
-    const int left = state.nodeCount;
-    recordNode(state, in, left, level, first, mid, leftLane(keys));
-    recordNode(state, in, left + 1, level, mid, last, rightLane(keys));
+    const KeyPair keys = childKeys<BOX>(state, in, first, mid, last, level, run.bestDistance);
+    const int left = run.nodeCount;
+    recordNode(state, in, left, level, first, mid, leftLane(keys.keys));
+    recordNode(state, in, left + 1, level, mid, last, rightLane(keys.keys));
     meetRows(state, in, midRow(first, level), midRow(mid, level));
-    admit(state, left, level, first, leftLane(keys), sink);
-    admit(state, left + 1, level, mid, rightLane(keys), sink);
-    state.nodeCount += 2;
-    ++state.expansions;
+    admit(run, state, left, level, first, keys, 1, sink);
+    admit(run, state, left + 1, level, mid, keys, 2, sink);
+    run.nodeCount += 2;
+    ++run.expansions;
 }
 
 // Sets up the root in pool slot 0 and queues it; the root is never tested against
-// bestDistance.
-inline void plantRoot(SearchState& state, const SearchInputs& in, const Scene& scene) {
-    const Point2& q = queryPoint(scene);
-    for (int k : {0, TABLE_STEPS}) {
-        state.rowPoint[k] = evaluateRow(*in.table, scene.points, k);
-        state.rowDistance[k] = distanceBetween(state.rowPoint[k], q);
-        offerRow(state, k);
-    }
-    const Point2& p0 = state.rowPoint[0];
-    const Point2& p1 = state.rowPoint[TABLE_STEPS];
-    const double r = leftLane(in.levelRadius[0]);
-    const double key = scene.boxBounds ? boxKey(p0, p1, r, q)
-                                       : capsuleKeyFromEnds(p0, p1, r, q, state.rowDistance[0],
-                                                            state.rowDistance[TABLE_STEPS]);
+// bestDistance. Its key is the left lane of a split at its own end, a chord from row 0
+// to row 1024 like any other.
+template <bool BOX>
+void plantRoot(Progress& run, SearchState& state, const SearchInputs& in) {
+    meetRows(state, in, 0, TABLE_STEPS);
+    offerRow(run, state, 0);
+    offerRow(run, state, TABLE_STEPS);
+    const double key =
+        leftLane(childKeys<BOX>(state, in, 0, TABLE_STEPS, TABLE_STEPS, 0, run.bestDistance).keys);
     recordNode(state, in, 0, 0, 0, TABLE_STEPS, key);
-    state.nodeCount = 1;
-    // Its midpoint row, in both lanes.
-    meetRows(state, in, midRow(0, 0), midRow(0, 0));
-    enqueue(state, 0, 0, 0, key);
+    run.nodeCount = 1;
+    meetRows(state, in, midRow(0, 0), midRow(0, 0));  // its midpoint row, in both lanes
+    enqueue(run, state, 0, 0, 0, key);
+}
+
+// Copies the figures of a finished search into the state.
+inline void settle(SearchState& state, const Progress& run) {
+    state.bestDistance = run.bestDistance;
+    state.bestRow = run.bestRow;
+    if (run.bestRow != NO_ROW) state.bestPoint = state.rowPoint[run.bestRow];
+    state.nodeCount = run.nodeCount;
+    state.expansions = run.expansions;
+    state.discarded = run.discarded;
+    state.retired = run.retired;
+    state.maxQueue = run.maxQueue;
 }
 
 template <bool BOX, class Sink>
 void search(SearchState& state, const Scene& scene, const BernsteinTable& table, Sink& sink) {
     const SearchInputs in = inputsOf(scene, table);
+    Progress run;
     nodeQueueClear(state.queue);
-    state.bestDistance = INITIAL_BEST_DISTANCE;
-    state.bestRow = NO_ROW;
-    state.expansions = state.discarded = state.retired = state.maxQueue = 0;
-    plantRoot(state, in, scene);
+    plantRoot<BOX>(run, state, in);
 
     // A queue that runs dry ends the search like a node at the depth limit, with
     // nothing left to drain.
@@ -259,14 +285,14 @@ void search(SearchState& state, const Scene& scene, const BernsteinTable& table,
          top = nodeQueuePopEntry(state.queue)) {
         const Piece piece = pieceOfTag(top.tag);
         if (piece.level == MAX_LEVEL) {
-            retire(state, top.node, sink);
+            retire(run, state, top.node, sink);
             break;
         }
-        expand<BOX>(state, in, piece, sink);
+        expand<BOX>(run, state, in, piece, sink);
     }
-    if (state.bestRow != NO_ROW) state.bestPoint = state.rowPoint[state.bestRow];
     for (int left = nodeQueuePop(state.queue); left != NO_NODE; left = nodeQueuePop(state.queue))
-        retire(state, left, sink);
+        retire(run, state, left, sink);
+    settle(state, run);
 }
 
 }  // namespace search_detail
