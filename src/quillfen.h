@@ -21,7 +21,7 @@
 //
 // Nothing is allocated and no state is shared between calls, so calls from several
 // threads at once are safe. searchNearest keeps its node pool and queue on the stack
-// (about 200 KB); a program that runs many searches, or wants to draw them, keeps a
+// (about 190 KB); a program that runs many searches, or wants to draw them, keeps a
 // SearchState of its own and calls runNearestSearch (search/search.h) instead. The
 // lower-level pieces live beside this header: curve/ (scene, Bernstein table),
 // search/ (bounds, queue, the search, the exact solver), draw/ (canvas seam, frame).
