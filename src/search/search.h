@@ -18,7 +18,9 @@
 // Every node the search does not expand is handed, once, to the caller's sink at the
 // moment it is retired: discarded children as they are discarded, then the node that
 // ended the loop, then the queue's leftovers in pop order (smallest key first). The
-// sink is a template parameter, resolved at compile time.
+// sink is a template parameter, resolved at compile time. The figures and the nearest
+// sample are written into SearchState when the search ends: a sink that reads them
+// sees the previous search's.
 //
 // SearchState holds the fixed pool (2047 nodes) and queue (1024 entries), which are
 // exactly a search's worst case, and the row cache (1025 rows); no allocation. Only
