@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "de_casteljau.h"
 #include "search/exact.h"
 
 using namespace quillfen;
@@ -22,17 +23,6 @@ struct AnswerScene {
     std::array<Point2, 4> ctrl;
     Point2 q;
 };
-
-Point2 lerp(const Point2& a, const Point2& b, double t) {
-    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-}
-
-Point2 deCasteljau(const std::array<Point2, 4>& p, double t) {
-    const Point2 a = lerp(p[0], p[1], t);
-    const Point2 b = lerp(p[1], p[2], t);
-    const Point2 c = lerp(p[2], p[3], t);
-    return lerp(lerp(a, b, t), lerp(b, c, t), t);
-}
 
 struct SceneSource {
     std::mt19937_64 rng{20261212u};

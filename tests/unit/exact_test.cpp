@@ -19,6 +19,7 @@
 #include <string>
 
 #include "curve/bernstein.h"
+#include "de_casteljau.h"
 #include "test_table.h"
 
 using namespace quillfen;
@@ -37,17 +38,6 @@ struct Case {
 // Failure messages name the case instead of dumping its bytes.
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
-}
-
-Point2 lerp(const Point2& a, const Point2& b, double t) {
-    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-}
-
-Point2 deCasteljau(const std::array<Point2, 4>& p, double t) {
-    const Point2 a = lerp(p[0], p[1], t);
-    const Point2 b = lerp(p[1], p[2], t);
-    const Point2 c = lerp(p[2], p[3], t);
-    return lerp(lerp(a, b, t), lerp(b, c, t), t);
 }
 
 double distance(const Point2& a, const Point2& b) {
