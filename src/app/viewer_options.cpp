@@ -96,14 +96,7 @@ ParsedViewerOptions parseViewerOptions(const std::vector<std::string>& argv) {
         parsed.error = strayArgumentMessage(arg, options.pointsGiven);
         return parsed;
     }
-    if (options.pointsGiven) {
-        const SceneNumbers scene = parseSceneNumbers(pointsText);
-        if (!scene.error.empty()) {
-            parsed.error = "--points: " + scene.error;
-            return parsed;
-        }
-        options.points = scene.numbers;
-    }
+    if (options.pointsGiven) parsed.error = readPointsOption(pointsText, options.points);
     return parsed;
 }
 

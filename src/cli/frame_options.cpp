@@ -191,12 +191,8 @@ ParsedFrameOptions parseFrameOptions(const std::vector<std::string>& args) {
         if (!parsed.error.empty()) return parsed;
     }
     if (options.pointsGiven) {
-        const SceneNumbers scene = parseSceneNumbers(pointsText);
-        if (!scene.error.empty()) {
-            parsed.error = "--points: " + scene.error;
-            return parsed;
-        }
-        options.points = scene.numbers;
+        parsed.error = readPointsOption(pointsText, options.points);
+        if (!parsed.error.empty()) return parsed;
     }
     parsed.error = combinationError(options);
     return parsed;

@@ -204,4 +204,12 @@ std::string strayArgumentMessage(std::string_view arg, bool afterPoints) {
     return "unexpected argument " + echoed + " (see --help)";
 }
 
+std::string readPointsOption(std::string_view text,
+                             std::array<double, SCENE_NUMBER_COUNT>& numbers) {
+    const SceneNumbers scene = parseSceneNumbers(text);
+    if (!scene.error.empty()) return "--points: " + scene.error;
+    numbers = scene.numbers;
+    return {};
+}
+
 }  // namespace quillfen

@@ -52,4 +52,9 @@ inline constexpr std::size_t ARGUMENT_ECHO_LIMIT = 64;
 // number after --points gets the hint to join the ten with commas.
 std::string strayArgumentMessage(std::string_view arg, bool afterPoints);
 
+// Reads the value of a --points option into `numbers`; returns "" or the message,
+// "--points: ..." (then `numbers` is unchanged).
+std::string readPointsOption(std::string_view text,
+                             std::array<double, SCENE_NUMBER_COUNT>& numbers);
+
 }  // namespace quillfen
