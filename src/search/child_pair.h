@@ -56,6 +56,21 @@ inline void storeLanes(Pair a, double& left, double& right) {
     _mm_storel_pd(&left, a.v);
     _mm_storeh_pd(&right, a.v);
 }
+// at[0] = lane 0, at[1] = lane 1, in one store.
+inline void storeAdjacent(Pair a, double* at) {
+    _mm_storeu_pd(at, a.v);
+}
+// {left, right} converted exactly to doubles.
+inline Pair pairOfInts(int left, int right) {
+    return {_mm_cvtepi32_pd(_mm_set_epi32(0, 0, right, left))};
+}
+// {a.left, b.left} and {a.right, b.right}
+inline Pair leftLanes(Pair a, Pair b) {
+    return {_mm_unpacklo_pd(a.v, b.v)};
+}
+inline Pair rightLanes(Pair a, Pair b) {
+    return {_mm_unpackhi_pd(a.v, b.v)};
+}
 inline double leftLane(Pair a) {
     return _mm_cvtsd_f64(a.v);
 }
@@ -138,6 +153,19 @@ inline void storePoints(Pair xs, Pair ys, Point2& left, Point2& right) {
 inline void storeLanes(Pair a, double& left, double& right) {
     left = a.left;
     right = a.right;
+}
+inline void storeAdjacent(Pair a, double* at) {
+    at[0] = a.left;
+    at[1] = a.right;
+}
+inline Pair pairOfInts(int left, int right) {
+    return {static_cast<double>(left), static_cast<double>(right)};
+}
+inline Pair leftLanes(Pair a, Pair b) {
+    return {a.left, b.left};
+}
+inline Pair rightLanes(Pair a, Pair b) {
+    return {a.right, b.right};
 }
 inline double leftLane(Pair a) {
     return a.left;

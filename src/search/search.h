@@ -29,6 +29,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 
 #include "../curve/bernstein.h"
@@ -170,6 +171,28 @@ inline void recordNode(SearchState& state, const SearchInputs& in, int i, int le
                            key};
 }
 
+// Records pool nodes i and i + 1, the halves first .. mid and mid .. last at `level`,
+// with their keys (lane 0 the left half's): the same fields recordNode writes, but t0
+// with t1 and radius with key each go in one paired store, as they sit side by side.
+static_assert(offsetof(SearchNode, t1) == offsetof(SearchNode, t0) + sizeof(double));
+static_assert(offsetof(SearchNode, key) == offsetof(SearchNode, radius) + sizeof(double));
+inline void recordChildren(SearchState& state, const SearchInputs& in, int i, int level, int first,
+                           int mid, int last, Pair keys) {
+    SearchNode& left = state.pool.nodes[i];
+    SearchNode& right = state.pool.nodes[i + 1];
+    left.level = level;
+    right.level = level;
+    left.p0 = state.rowPoint[first];
+    left.p1 = state.rowPoint[mid];
+    right.p0 = state.rowPoint[mid];
+    right.p1 = state.rowPoint[last];
+    const Pair step = splat(ROW_STEP);
+    storeAdjacent(pairOfInts(first, mid) * step, &left.t0);
+    storeAdjacent(pairOfInts(mid, last) * step, &right.t0);
+    storeAdjacent(leftLanes(in.levelRadius[level], keys), &left.radius);
+    storeAdjacent(rightLanes(in.levelRadius[level], keys), &right.radius);
+}
+
 // Queues pool node i, the piece at `level` from row `first`, with `key`.
 inline void enqueue(Progress& run, SearchState& state, int i, int level, int first, double key) {
     // Cannot fail: each expansion pops one entry and pushes at most two, and only the
@@ -237,8 +260,7 @@ void expand(Progress& run, SearchState& state, const SearchInputs& in, const Pie
 
     const KeyPair keys = childKeys<BOX>(state, in, first, mid, last, level, run.bestDistance);
     const int left = run.nodeCount;
-    recordNode(state, in, left, level, first, mid, leftLane(keys.keys));
-    recordNode(state, in, left + 1, level, mid, last, rightLane(keys.keys));
+    recordChildren(state, in, left, level, first, mid, last, keys.keys);
     meetRows(state, in, midRow(first, level), midRow(mid, level));
     admit(run, state, left, level, first, keys, 1, sink);
     admit(run, state, left + 1, level, mid, keys, 2, sink);
