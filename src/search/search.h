@@ -122,9 +122,9 @@ inline Piece pieceOfTag(std::int32_t tag) {
     return {tag >> 4, tag & 15};
 }
 
-// Row of the midpoint of a piece at `level` starting at `firstRow`.
-inline int midRow(int firstRow, int level) {
-    return firstRow + (TABLE_STEPS / 2 >> level);
+// Rows from the first row of a piece at `level` to its midpoint row.
+inline int halfSpan(int level) {
+    return TABLE_STEPS / 2 >> level;
 }
 
 // Evaluates rows kl and kr into the row cache, side by side: per lane the same
@@ -149,13 +149,12 @@ inline void meetRows(SearchState& state, const SearchInputs& in, int kl, int kr)
 }
 
 // Keeps row k as the best sample when it is strictly closer than the best so far;
-// ties keep the older. Selections, not a branch: which sample wins is data.
+// ties keep the older. Selections (cmov, minsd), not a branch: which sample wins is data.
 // bestPoint follows from bestRow when the search ends.
 inline void offerRow(Progress& run, const SearchState& state, int k) {
     const double distance = state.rowDistance[k];
     const double best = run.bestDistance;
-    const int taken = -static_cast<int>(best > distance);  // all bits set when closer
-    run.bestRow = (k & taken) | (run.bestRow & ~taken);
+    run.bestRow = best > distance ? k : run.bestRow;
     run.bestDistance = distance < best ? distance : best;
 }
 
@@ -247,21 +246,23 @@ inline KeyPair childKeys(const SearchState& state, const SearchInputs& in, int f
 
 // Splits the piece of a popped node at its midpoint row and admits both halves.
 // Both children get their midpoint rows now, whether they are queued or not: a
-// discarded child's row is never read, and for a child at the depth limit midRow is
-// its own first row, evaluated again to the same bits. Both cost less than a branch.
+// discarded child's row is never read, and for a child at the depth limit the
+// midpoint row is its own first row, evaluated again to the same bits. Both cost less than a
+// branch.
 template <bool BOX, class Sink>
 void expand(Progress& run, SearchState& state, const SearchInputs& in, const Piece& parent,
             Sink& sink) {
     const int level = parent.level + 1;
     const int first = parent.firstRow;
-    const int mid = midRow(first, parent.level);
-    const int last = 2 * mid - first;
+    const int half = halfSpan(parent.level);  // rows from the piece's first row to its midpoint
+    const int mid = first + half;
+    const int last = mid + half;
     offerRow(run, state, mid);
 
     const KeyPair keys = childKeys<BOX>(state, in, first, mid, last, level, run.bestDistance);
     const int left = run.nodeCount;
     recordChildren(state, in, left, level, first, mid, last, keys.keys);
-    meetRows(state, in, midRow(first, level), midRow(mid, level));
+    meetRows(state, in, first + half / 2, mid + half / 2);
     admit(run, state, left, level, first, keys, 1, sink);
     admit(run, state, left + 1, level, mid, keys, 2, sink);
     run.nodeCount += 2;
@@ -280,7 +281,7 @@ void plantRoot(Progress& run, SearchState& state, const SearchInputs& in) {
         leftLane(childKeys<BOX>(state, in, 0, TABLE_STEPS, TABLE_STEPS, 0, run.bestDistance).keys);
     recordNode(state, in, 0, 0, 0, TABLE_STEPS, key);
     run.nodeCount = 1;
-    meetRows(state, in, midRow(0, 0), midRow(0, 0));  // its midpoint row, in both lanes
+    meetRows(state, in, halfSpan(0), halfSpan(0));  // its midpoint row, in both lanes
     enqueue(run, state, 0, 0, 0, key);
 }
 
