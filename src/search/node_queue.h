@@ -27,9 +27,7 @@ struct QueueEntry {
 };
 
 struct NodeQueue {
-    // One entry past the capacity: sift-down reads the right child of the last left
-    // child before knowing whether it exists, and ignores what it read when it does not.
-    QueueEntry entries[QUEUE_CAPACITY + 1] = {};
+    QueueEntry entries[QUEUE_CAPACITY] = {};
     int size = 0;
 };
 
@@ -49,16 +47,12 @@ inline void siftUp(NodeQueue& queue, int i) {
 
 // Moves the entry at `i` down. With two children L and R it sinks under L only when L
 // is strictly the smaller child, else under R (so on a tie between the children R
-// rises), and only past a strictly smaller key: the smaller child is chosen first, by
-// arithmetic rather than a branch, then a single comparison decides, which keeps the
-// loop to one unpredictable branch.
+// rises), and only past a strictly smaller key: the smaller child is chosen first,
+// then a single comparison decides, which keeps the loop to one unpredictable branch.
 inline void siftDown(NodeQueue& queue, int i) {
     const QueueEntry moving = queue.entries[i];
     for (int c = 2 * i + 1; c < queue.size; c = 2 * i + 1) {
-        // Takes R when it exists and is not greater; at c + 1 == size the read is of
-        // the spare entry and the first factor discards it.
-        c += static_cast<int>(c + 1 < queue.size) &
-             static_cast<int>(!(queue.entries[c + 1].key > queue.entries[c].key));
+        if (c + 1 < queue.size && !(queue.entries[c + 1].key > queue.entries[c].key)) ++c;
         if (!(moving.key > queue.entries[c].key)) break;
         queue.entries[i] = queue.entries[c];
         i = c;

@@ -149,12 +149,13 @@ inline void meetRows(SearchState& state, const SearchInputs& in, int kl, int kr)
 }
 
 // Keeps row k as the best sample when it is strictly closer than the best so far;
-// ties keep the older. Selections (cmov, minsd), not a branch: which sample wins is data.
+// ties keep the older. Selections, not a branch: which sample wins is data.
 // bestPoint follows from bestRow when the search ends.
 inline void offerRow(Progress& run, const SearchState& state, int k) {
     const double distance = state.rowDistance[k];
     const double best = run.bestDistance;
-    run.bestRow = best > distance ? k : run.bestRow;
+    const int taken = -static_cast<int>(best > distance);  // all bits set when closer
+    run.bestRow = (k & taken) | (run.bestRow & ~taken);
     run.bestDistance = distance < best ? distance : best;
 }
 
