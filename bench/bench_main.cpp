@@ -188,7 +188,20 @@ void comparePeer(const char* name, const std::vector<Scene>& scenes, const PeerC
 
 }  // namespace
 
+// What a run does unless told otherwise: each benchmark five times, the repetitions of
+// all benchmarks shuffled together, and the median reported. On a shared host a burst
+// of load then falls on every benchmark alike instead of on whichever ran during it, so
+// the ratios below compare like with like. Flags given on the command line come after
+// these and override them.
+const char* const DEFAULT_FLAGS[] = {"--benchmark_repetitions=5",
+                                     "--benchmark_enable_random_interleaving=true",
+                                     "--benchmark_display_aggregates_only=true"};
+
 int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + std::max(argc, 1));
+    for (const char* flag : DEFAULT_FLAGS) args.insert(args.begin() + 1, const_cast<char*>(flag));
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::printf("set:0 = %d random scenes, set:1 = %zu adversarial scenes; time is per query\n",

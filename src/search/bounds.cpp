@@ -19,4 +19,15 @@ double rootRadius(const Point2* ctrl) {
     return std::max(first, second) * 3.0 * 0.25;
 }
 
+double crossMagnitudeBound(const Point2* points, int count) {
+    double extent = 0.0;
+    for (int i = 0; i < count; ++i) {
+        extent = std::fabs(points[i].x) > extent ? std::fabs(points[i].x) : extent;
+        extent = std::fabs(points[i].y) > extent ? std::fabs(points[i].y) : extent;
+    }
+    const double s = extent * (1.0 + 0x1p-30);
+    const double x = s * s;
+    return (((x + x) + (x + x)) + x) + x;
+}
+
 }  // namespace quillfen

@@ -85,11 +85,52 @@ inline double boxKey(const Point2& p0, const Point2& p1, double r, const Point2&
     return std::sqrt(ax * ax + ay * ay) - r;
 }
 
-// The keys of the two halves of a piece split at m: lane 0 the left chord a-m, lane 1
-// the right chord m-b, both of radius r (in both lanes, as are qx and qy, Q's
-// coordinates). Each lane is capsuleKeyFromEnds (da, dm, db: the end distances from Q)
-// or boxKey on its chord, operation for operation, so the bits are the same; both
-// branches of each are worked out and the lane's own is kept.
+// The two chords of a piece split at m, side by side: lane 0 the left chord a-m, lane 1
+// the right chord m-b.
+struct ChordPair {
+    Pair x0, y0;  // chord starts
+    Pair x1, y1;  // chord ends
+    Pair dx, dy;  // end minus start
+    Pair lengthSquared;
+};
+
+inline ChordPair chordPairOf(const Point2& a, const Point2& m, const Point2& b) {
+    ChordPair c;
+    c.x0 = xsOf(a, m);
+    c.y0 = ysOf(a, m);
+    c.x1 = xsOf(m, b);
+    c.y1 = ysOf(m, b);
+    c.dx = c.x1 - c.x0;
+    c.dy = c.y1 - c.y0;
+    c.lengthSquared = c.dx * c.dx + c.dy * c.dy;
+    return c;
+}
+
+// A bound, for one search, on the magnitude M that crossIsUnreliable computes for any of
+// its chords, so that a chord with M_bound <= 2^44 |d|^2 is known to be reliable
+// without working M out. `points`: the control points and Q. Derivation: every curve
+// point the search meets is a table row, a sum of control coordinates times weights
+// that are non-negative and sum to 1 (bernstein.h), so with E the largest |coordinate|
+// among `points` each of its coordinates is at most E (1 + 8 eps) after rounding, and
+// S = E (1 + 2^-30) bounds them and Q's. Then |dx|, |dy| <= 2S, the four products of M
+// are at most 2S^2, 2S^2, S^2 and S^2, and rounding is monotonic, so the rounded M never
+// exceeds ((2X + 2X) + X) + X with X = S * S, all rounded as M is. A NaN coordinate
+// leaves E alone (and makes M NaN, which is never unreliable); an infinite one makes the
+// bound infinite, which sends every chord to the full test.
+double crossMagnitudeBound(const Point2* points, int count);
+
+// True when a lane's absolute cross product could be unreliable: the full test
+// (crossIsUnreliable) is then needed for that pair of chords.
+inline bool crossMayBeUnreliable(const ChordPair& c, Pair magnitudeBound) {
+    return laneBits(magnitudeBound > splat(UNRELIABLE_CROSS_RATIO) * c.lengthSquared) != 0;
+}
+
+// The keys of both chords, each of radius r (in both lanes, as are qx and qy, Q's
+// coordinates). Each lane is capsuleKeyFromEnds on its chord (da, dm, db: the end
+// distances from Q), operation for operation, so the bits are the same; both branches
+// of each are worked out and the lane's own is kept. CROSS_TESTED false leaves out the
+// test for an unreliable cross product: for chords that crossMayBeUnreliable clears,
+// where it would pick the absolute form anyway.
 //
 // Beside the keys, lane bits (bit 0 left, bit 1 right) of the lanes whose key is the
 // end distance, and of those among them above `best`, and the end-distance keys
@@ -102,22 +143,22 @@ struct KeyPair {
     int above;     // settled lanes whose key is > best
 };
 
-inline KeyPair capsuleKeyPair(const Point2& a, const Point2& m, const Point2& b, double da,
-                              double dm, double db, Pair r, Pair qx, Pair qy, double best) {
-    const Pair x0 = xsOf(a, m), y0 = ysOf(a, m);  // chord starts
-    const Pair x1 = xsOf(m, b), y1 = ysOf(m, b);  // chord ends
-    const Pair dx = x1 - x0, dy = y1 - y0;
-    const Mask pastStart = (qx - x0) * dx + (qy - y0) * dy > splat(0.0);
-    const Mask beforeEnd = (qx - x1) * dx + (qy - y1) * dy < splat(0.0);
+template <bool CROSS_TESTED>
+inline KeyPair capsuleKeyPair(const ChordPair& c, double da, double dm, double db, Pair r, Pair qx,
+                              Pair qy, double best) {
+    const Mask pastStart = (qx - c.x0) * c.dx + (qy - c.y0) * c.dy > splat(0.0);
+    const Mask beforeEnd = (qx - c.x1) * c.dx + (qy - c.y1) * c.dy < splat(0.0);
     const Mask inside = pastStart & beforeEnd;
 
-    const Pair lengthSquared = dx * dx + dy * dy;
-    const Pair absolute = qx * dy - qy * dx - x0 * y1 + x1 * y0;
-    const Pair relative = (qx - x0) * dy - (qy - y0) * dx;
-    const Pair magnitude = absOf(qx * dy) + absOf(qy * dx) + absOf(x0 * y1) + absOf(x1 * y0);
-    const Mask unreliable = magnitude > splat(UNRELIABLE_CROSS_RATIO) * lengthSquared;
-    const Pair cross = select(unreliable, relative, absolute);
-    const Pair lineKey = absOf(cross) * sqrtOf(lengthSquared) / lengthSquared - r;
+    Pair cross = qx * c.dy - qy * c.dx - c.x0 * c.y1 + c.x1 * c.y0;
+    if constexpr (CROSS_TESTED) {
+        const Pair relative = (qx - c.x0) * c.dy - (qy - c.y0) * c.dx;
+        const Pair magnitude =
+            absOf(qx * c.dy) + absOf(qy * c.dx) + absOf(c.x0 * c.y1) + absOf(c.x1 * c.y0);
+        const Mask unreliable = magnitude > splat(UNRELIABLE_CROSS_RATIO) * c.lengthSquared;
+        cross = select(unreliable, relative, cross);
+    }
+    const Pair lineKey = absOf(cross) * sqrtOf(c.lengthSquared) / c.lengthSquared - r;
 
     const Pair endKey = lessOr(pairOf(dm, db), pairOf(da, dm)) - r;  // d1 < d0 ? d1 : d0
     const int settled = ~laneBits(inside) & 3;
@@ -125,6 +166,7 @@ inline KeyPair capsuleKeyPair(const Point2& a, const Point2& m, const Point2& b,
             settled & laneBits(endKey > splat(best))};
 }
 
+// The rounded-box keys of both chords of a piece split at m, lane by lane boxKey.
 inline Pair boxKeyPair(const Point2& a, const Point2& m, const Point2& b, Pair r, Pair qx,
                        Pair qy) {
     const Pair x0 = xsOf(a, m), y0 = ysOf(a, m);

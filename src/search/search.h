@@ -83,6 +83,7 @@ struct SearchInputs {
     Pair cx[CONTROL_POINT_COUNT];
     Pair cy[CONTROL_POINT_COUNT];
     Pair levelRadius[MAX_LEVEL + 1];
+    Pair crossBound;  // crossMagnitudeBound of the control points and Q
 };
 
 inline SearchInputs inputsOf(const Scene& scene, const BernsteinTable& table) {
@@ -98,6 +99,7 @@ inline SearchInputs inputsOf(const Scene& scene, const BernsteinTable& table) {
     double radius = rootRadius(scene.points);
     for (int level = 0; level <= MAX_LEVEL; ++level, radius *= CHILD_RADIUS_FACTOR)
         in.levelRadius[level] = splat(radius);
+    in.crossBound = splat(crossMagnitudeBound(scene.points, SCENE_POINT_COUNT));
     return in;
 }
 
@@ -229,38 +231,52 @@ template <class Sink>
 }
 
 // The keys of both halves of the piece over rows first .. last, split at row mid.
-// Box keys take no division: they are all left to the comparison with `best`.
-template <bool BOX>
-inline KeyPair childKeys(const SearchState& state, const SearchInputs& in, int first, int mid,
-                         int last, int level, double best) {
+// Box keys take no division: they are all left to the comparison with `best`. Without
+// CROSS_TESTED, chords must have been cleared by crossMayBeUnreliable.
+template <bool BOX, bool CROSS_TESTED>
+inline KeyPair childKeys(const SearchState& state, const SearchInputs& in, const ChordPair& chords,
+                         int first, int mid, int last, int level, double best) {
     const Point2* p = state.rowPoint;
     const Pair r = in.levelRadius[level];
     if constexpr (BOX) {
         const Pair keys = boxKeyPair(p[first], p[mid], p[last], r, in.qx, in.qy);
         return {keys, keys, 0, 0};
     } else {
-        return capsuleKeyPair(p[first], p[mid], p[last], state.rowDistance[first],
-                              state.rowDistance[mid], state.rowDistance[last], r, in.qx, in.qy,
-                              best);
+        return capsuleKeyPair<CROSS_TESTED>(chords, state.rowDistance[first],
+                                            state.rowDistance[mid], state.rowDistance[last], r,
+                                            in.qx, in.qy, best);
     }
+}
+
+// True when the capsule keys of these chords cannot be worked out without the test for
+// an unreliable cross product; rounded boxes never need it.
+template <bool BOX, bool CROSS_TESTED>
+inline bool needsCrossTest(const ChordPair& chords, const SearchInputs& in) {
+    if constexpr (BOX || CROSS_TESTED) return false;
+    return crossMayBeUnreliable(chords, in.crossBound);
 }
 
 // Splits the piece of a popped node at its midpoint row and admits both halves.
 // Both children get their midpoint rows now, whether they are queued or not: a
 // discarded child's row is never read, and for a child at the depth limit the
-// midpoint row is its own first row, evaluated again to the same bits. Both cost less than a
-// branch.
-template <bool BOX, class Sink>
-void expand(Progress& run, SearchState& state, const SearchInputs& in, const Piece& parent,
+// midpoint row is its own first row, evaluated again to the same bits. Both cost less
+// than a branch. Returns false, having changed nothing, when the chords need the cross
+// product test and CROSS_TESTED is off.
+template <bool BOX, bool CROSS_TESTED, class Sink>
+bool expand(Progress& run, SearchState& state, const SearchInputs& in, const Piece& parent,
             Sink& sink) {
     const int level = parent.level + 1;
     const int first = parent.firstRow;
     const int half = halfSpan(parent.level);  // rows from the piece's first row to its midpoint
     const int mid = first + half;
     const int last = mid + half;
+    const Point2* p = state.rowPoint;
+    const ChordPair chords = chordPairOf(p[first], p[mid], p[last]);
+    if (needsCrossTest<BOX, CROSS_TESTED>(chords, in)) return false;
     offerRow(run, state, mid);
 
-    const KeyPair keys = childKeys<BOX>(state, in, first, mid, last, level, run.bestDistance);
+    const KeyPair keys =
+        childKeys<BOX, CROSS_TESTED>(state, in, chords, first, mid, last, level, run.bestDistance);
     const int left = run.nodeCount;
     recordChildren(state, in, left, level, first, mid, last, keys.keys);
     meetRows(state, in, first + half / 2, mid + half / 2);
@@ -268,6 +284,25 @@ void expand(Progress& run, SearchState& state, const SearchInputs& in, const Pie
     admit(run, state, left + 1, level, mid, keys, 2, sink);
     run.nodeCount += 2;
     ++run.expansions;
+    return true;
+}
+
+// Splits pieces, `top` first, until a node at the depth limit leaves the queue or the
+// queue runs dry (true), or, with CROSS_TESTED off, until a piece's chords need the
+// cross product test (false: `top` is that piece's entry, still to be split).
+template <bool BOX, bool CROSS_TESTED, class Sink>
+[[gnu::always_inline]] inline bool splitPieces(Progress& run, SearchState& state,
+                                               const SearchInputs& in, QueueEntry& top,
+                                               Sink& sink) {
+    for (; top.node != NO_NODE; top = nodeQueuePopEntry(state.queue)) {
+        const Piece piece = pieceOfTag(top.tag);
+        if (piece.level == MAX_LEVEL) {
+            retire(run, state, top.node, sink);
+            return true;
+        }
+        if (!expand<BOX, CROSS_TESTED>(run, state, in, piece, sink)) return false;
+    }
+    return true;
 }
 
 // Sets up the root in pool slot 0 and queues it; the root is never tested against
@@ -278,8 +313,11 @@ void plantRoot(Progress& run, SearchState& state, const SearchInputs& in) {
     meetRows(state, in, 0, TABLE_STEPS);
     offerRow(run, state, 0);
     offerRow(run, state, TABLE_STEPS);
-    const double key =
-        leftLane(childKeys<BOX>(state, in, 0, TABLE_STEPS, TABLE_STEPS, 0, run.bestDistance).keys);
+    const ChordPair chords =
+        chordPairOf(state.rowPoint[0], state.rowPoint[TABLE_STEPS], state.rowPoint[TABLE_STEPS]);
+    const double key = leftLane(
+        childKeys<BOX, true>(state, in, chords, 0, TABLE_STEPS, TABLE_STEPS, 0, run.bestDistance)
+            .keys);
     recordNode(state, in, 0, 0, 0, TABLE_STEPS, key);
     run.nodeCount = 1;
     meetRows(state, in, halfSpan(0), halfSpan(0));  // its midpoint row, in both lanes
@@ -306,16 +344,11 @@ void search(SearchState& state, const Scene& scene, const BernsteinTable& table,
     plantRoot<BOX>(run, state, in);
 
     // A queue that runs dry ends the search like a node at the depth limit, with
-    // nothing left to drain.
-    for (QueueEntry top = nodeQueuePopEntry(state.queue); top.node != NO_NODE;
-         top = nodeQueuePopEntry(state.queue)) {
-        const Piece piece = pieceOfTag(top.tag);
-        if (piece.level == MAX_LEVEL) {
-            retire(run, state, top.node, sink);
-            break;
-        }
-        expand<BOX>(run, state, in, piece, sink);
-    }
+    // nothing left to drain. The search leaves out the cross product test until the
+    // first piece whose chords might need it, and keeps it from there on.
+    QueueEntry top = nodeQueuePopEntry(state.queue);
+    if (!splitPieces<BOX, false>(run, state, in, top, sink))
+        splitPieces<BOX, true>(run, state, in, top, sink);
     for (int left = nodeQueuePop(state.queue); left != NO_NODE; left = nodeQueuePop(state.queue))
         retire(run, state, left, sink);
     settle(state, run);
