@@ -188,12 +188,12 @@ void comparePeer(const char* name, const std::vector<Scene>& scenes, const PeerC
 
 }  // namespace
 
-// What a run does unless told otherwise: each benchmark five times, the repetitions of
-// all benchmarks shuffled together, and the median reported. On a shared host a burst
-// of load then falls on every benchmark alike instead of on whichever ran during it, so
-// the ratios below compare like with like. Flags given on the command line come after
-// these and override them.
-const char* const DEFAULT_FLAGS[] = {"--benchmark_repetitions=5",
+// What a run does unless told otherwise: each benchmark twenty times for a tenth of a
+// second, the repetitions of all benchmarks shuffled together, and the median reported.
+// On a shared host a burst of load then falls on every benchmark alike instead of on
+// whichever ran during it, so the ratios below compare like with like. Flags given on
+// the command line come after these and override them.
+const char* const DEFAULT_FLAGS[] = {"--benchmark_repetitions=20", "--benchmark_min_time=0.1",
                                      "--benchmark_enable_random_interleaving=true",
                                      "--benchmark_display_aggregates_only=true"};
 

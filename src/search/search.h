@@ -15,6 +15,13 @@
 // worked out once, the first time the search meets the row, and read from the row
 // cache after that. Both children of an expansion are bounded together (child_pair.h).
 //
+// The capsule key's test for an unreliable cross product (bounds.h) changes nothing
+// unless a chord is tiny beside its distance from the origin. A bound worked out once
+// per search from the control points and Q clears most chords of that test; the
+// expansions run without it until the first piece whose chords the bound does not
+// clear, and with it from that piece on. The table must be one buildBernsteinTable
+// filled: the bound relies on its rows of non-negative weights summing to 1.
+//
 // Every node the search does not expand is handed, once, to the caller's sink at the
 // moment it is retired: discarded children as they are discarded, then the node that
 // ended the loop, then the queue's leftovers in pop order (smallest key first). The
