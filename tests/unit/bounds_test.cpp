@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
+#include "curve/bernstein.h"
 #include "curve/scene.h"
+#include "test_table.h"
 
 using namespace quillfen;
 
@@ -71,6 +74,43 @@ TEST(Bounds, CapsuleKeyOfAShortChordFarOut) {
     const double distance = q.y - p0.y;  // the chord is horizontal
     EXPECT_NEAR(capsuleKey(p0, p1, 0.0, q), distance, 1e-12);
     EXPECT_NEAR(capsuleKey(p0, p1, 0.0001, q), distance - 0.0001, 1e-12);
+}
+
+// The bound must cover the magnitude crossIsUnreliable works out for every chord the
+// search can form from table rows, at every scale a double allows: where it did not, the
+// search would skip the test on a chord that needs it. The magnitude here is that of
+// crossIsUnreliable, term for term.
+TEST(Bounds, CrossMagnitudeBoundCoversEveryChord) {
+    std::mt19937_64 rng(20261212);
+    for (const double scale : {0x1p-1060, 1e-300, 1e-6, 1.0, 400.0, 1e6, 1e150, 1e300}) {
+        std::uniform_real_distribution<double> coordinate(-scale, scale);
+        for (int scene = 0; scene < 40; ++scene) {
+            Point2 points[SCENE_POINT_COUNT];
+            for (Point2& p : points) p = {coordinate(rng), coordinate(rng)};
+            const double bound = crossMagnitudeBound(points, SCENE_POINT_COUNT);
+            const Point2& q = points[QUERY_POINT];
+            for (int k = 0; k < TABLE_ROWS; k += 7) {
+                const Point2 p0 = evaluateRow(testTable(), points, k);
+                const Point2 p1 = evaluateRow(testTable(), points, (k * 389 + 11) % TABLE_ROWS);
+                const double dx = p1.x - p0.x;
+                const double dy = p1.y - p0.y;
+                const double magnitude = std::fabs(q.x * dy) + std::fabs(q.y * dx) +
+                                         std::fabs(p0.x * p1.y) + std::fabs(p1.x * p0.y);
+                ASSERT_LE(magnitude, bound) << "scale " << scale << ", rows " << k;
+            }
+        }
+    }
+}
+
+TEST(Bounds, CrossMagnitudeBoundOfNonFiniteCoordinates) {
+    const double nan = std::nan("");
+    Point2 points[SCENE_POINT_COUNT] = {{1, 2}, {-3, 4}, {5, -6}, {7, 8}, {9, -10}};
+    const double finite = crossMagnitudeBound(points, SCENE_POINT_COUNT);
+    EXPECT_GE(finite, 6 * 10.0 * 10.0);
+    points[2].x = nan;  // its magnitudes are NaN, never unreliable: the bound ignores it
+    EXPECT_EQ(crossMagnitudeBound(points, SCENE_POINT_COUNT), finite);
+    points[3].y = -HUGE_VAL;  // every chord goes to the full test
+    EXPECT_EQ(crossMagnitudeBound(points, SCENE_POINT_COUNT), HUGE_VAL);
 }
 
 }  // namespace
