@@ -351,10 +351,11 @@ void search(SearchState& state, const Scene& scene, const BernsteinTable& table,
     plantRoot<BOX>(run, state, in);
 
     // A queue that runs dry ends the search like a node at the depth limit, with
-    // nothing left to drain. The search leaves out the cross product test until the
-    // first piece whose chords might need it, and keeps it from there on.
+    // nothing left to drain. The capsule search leaves out the cross product test until
+    // the first piece whose chords might need it, and keeps it from there on; box keys
+    // have no cross product.
     QueueEntry top = nodeQueuePopEntry(state.queue);
-    if (!splitPieces<BOX, false>(run, state, in, top, sink))
+    if (BOX || !splitPieces<BOX, false>(run, state, in, top, sink))
         splitPieces<BOX, true>(run, state, in, top, sink);
     for (int left = nodeQueuePop(state.queue); left != NO_NODE; left = nodeQueuePop(state.queue))
         retire(run, state, left, sink);
