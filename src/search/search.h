@@ -255,6 +255,18 @@ inline KeyPair childKeys(const SearchState& state, const SearchInputs& in, const
     }
 }
 
+// Both halves' chords, which capsule keys are worked out from; rounded boxes read the
+// rows themselves and get none.
+template <bool BOX>
+inline ChordPair chordsOf(const SearchState& state, int first, int mid, int last) {
+    if constexpr (BOX) {
+        return ChordPair{};
+    } else {
+        const Point2* p = state.rowPoint;
+        return chordPairOf(p[first], p[mid], p[last]);
+    }
+}
+
 // True when the capsule keys of these chords cannot be worked out without the test for
 // an unreliable cross product; rounded boxes never need it.
 template <bool BOX, bool CROSS_TESTED>
@@ -277,8 +289,7 @@ bool expand(Progress& run, SearchState& state, const SearchInputs& in, const Pie
     const int half = halfSpan(parent.level);  // rows from the piece's first row to its midpoint
     const int mid = first + half;
     const int last = mid + half;
-    const Point2* p = state.rowPoint;
-    const ChordPair chords = chordPairOf(p[first], p[mid], p[last]);
+    const ChordPair chords = chordsOf<BOX>(state, first, mid, last);
     if (needsCrossTest<BOX, CROSS_TESTED>(chords, in)) return false;
     offerRow(run, state, mid);
 
@@ -320,8 +331,7 @@ void plantRoot(Progress& run, SearchState& state, const SearchInputs& in) {
     meetRows(state, in, 0, TABLE_STEPS);
     offerRow(run, state, 0);
     offerRow(run, state, TABLE_STEPS);
-    const ChordPair chords =
-        chordPairOf(state.rowPoint[0], state.rowPoint[TABLE_STEPS], state.rowPoint[TABLE_STEPS]);
+    const ChordPair chords = chordsOf<BOX>(state, 0, TABLE_STEPS, TABLE_STEPS);
     const double key = leftLane(
         childKeys<BOX, true>(state, in, chords, 0, TABLE_STEPS, TABLE_STEPS, 0, run.bestDistance)
             .keys);
