@@ -32,10 +32,9 @@ struct NodeQueue {
 };
 
 namespace node_queue_detail {
-// Moves the entry at `i` up past every parent with a strictly greater key; the
-// entries it passes shift down into the hole it leaves.
-inline void siftUp(NodeQueue& queue, int i) {
-    const QueueEntry moving = queue.entries[i];
+// Moves `moving` up from the hole at `i` past every parent with a strictly greater
+// key; the entries it passes shift down into the hole, and `moving` lands where it stops.
+inline void siftUp(NodeQueue& queue, int i, const QueueEntry moving) {
     while (i > 0) {
         const int parent = (i - 1) / 2;
         if (!(queue.entries[parent].key > moving.key)) break;
@@ -45,12 +44,12 @@ inline void siftUp(NodeQueue& queue, int i) {
     queue.entries[i] = moving;
 }
 
-// Moves the entry at `i` down. With two children L and R it sinks under L only when L
-// is strictly the smaller child, else under R (so on a tie between the children R
-// rises), and only past a strictly smaller key: the smaller child is chosen first,
-// then a single comparison decides, which keeps the loop to one unpredictable branch.
-inline void siftDown(NodeQueue& queue, int i) {
-    const QueueEntry moving = queue.entries[i];
+// Moves `moving` down from the hole at `i`. With two children L and R it sinks under L
+// only when L is strictly the smaller child, else under R (so on a tie between the
+// children R rises), and only past a strictly smaller key: the smaller child is chosen
+// first, then a single comparison decides, which keeps the loop to one unpredictable
+// branch. Neither sift writes the moving entry anywhere but where it lands.
+inline void siftDown(NodeQueue& queue, int i, const QueueEntry moving) {
     for (int c = 2 * i + 1; c < queue.size; c = 2 * i + 1) {
         if (c + 1 < queue.size && !(queue.entries[c + 1].key > queue.entries[c].key)) ++c;
         if (!(moving.key > queue.entries[c].key)) break;
@@ -70,8 +69,7 @@ inline void nodeQueueClear(NodeQueue& queue) {
 [[nodiscard]] inline bool nodeQueuePush(NodeQueue& queue, int node, double key,
                                         std::int32_t tag = 0) {
     if (queue.size >= QUEUE_CAPACITY) return false;
-    queue.entries[queue.size] = {key, node, tag};
-    node_queue_detail::siftUp(queue, queue.size);
+    node_queue_detail::siftUp(queue, queue.size, {key, node, tag});
     ++queue.size;
     return true;
 }
@@ -82,8 +80,7 @@ inline QueueEntry nodeQueuePopEntry(NodeQueue& queue) {
     if (queue.size == 0) return {0.0, NO_NODE, 0};
     const QueueEntry top = queue.entries[0];
     --queue.size;
-    queue.entries[0] = queue.entries[queue.size];
-    node_queue_detail::siftDown(queue, 0);
+    node_queue_detail::siftDown(queue, 0, queue.entries[queue.size]);
     return top;
 }
 

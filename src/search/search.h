@@ -115,10 +115,7 @@ inline SearchInputs inputsOf(const Scene& scene, const BernsteinTable& table) {
 struct Progress {
     double bestDistance = INITIAL_BEST_DISTANCE;
     int bestRow = NO_ROW;
-    int nodeCount = 0;
-    int expansions = 0;
-    int discarded = 0;
-    int retired = 0;
+    int nodeCount = 0;  // the root and both children of every expansion
     int maxQueue = 0;
 };
 
@@ -163,8 +160,7 @@ inline void meetRows(SearchState& state, const SearchInputs& in, int kl, int kr)
 inline void offerRow(Progress& run, const SearchState& state, int k) {
     const double distance = state.rowDistance[k];
     const double best = run.bestDistance;
-    const int taken = -static_cast<int>(best > distance);  // all bits set when closer
-    run.bestRow = (k & taken) | (run.bestRow & ~taken);
+    run.bestRow = best > distance ? k : run.bestRow;
     run.bestDistance = distance < best ? distance : best;
 }
 
@@ -203,18 +199,22 @@ inline void recordChildren(SearchState& state, const SearchInputs& in, int i, in
 }
 
 // Queues pool node i, the piece at `level` from row `first`, with `key`.
-inline void enqueue(Progress& run, SearchState& state, int i, int level, int first, double key) {
+inline void enqueue(SearchState& state, int i, int level, int first, double key) {
     // Cannot fail: each expansion pops one entry and pushes at most two, and only the
     // at most 1023 nodes of levels 0..9 are expanded, so the queue never holds more
     // than 1 + 1023 = QUEUE_CAPACITY entries.
     [[maybe_unused]] const bool queued = nodeQueuePush(state.queue, i, key, pieceTag(first, level));
     assert(queued);
+}
+
+// The queue only grows while an expansion admits its children, so its largest size
+// is always seen once the children are in.
+inline void noteQueueSize(Progress& run, const SearchState& state) {
     run.maxQueue = state.queue.size > run.maxQueue ? state.queue.size : run.maxQueue;
 }
 
 template <class Sink>
-void retire(Progress& run, const SearchState& state, int i, Sink& sink) {
-    ++run.retired;
+void retire(const SearchState& state, int i, Sink& sink) {
     sink(static_cast<const SearchNode&>(state.pool.nodes[i]));
 }
 
@@ -223,17 +223,16 @@ void retire(Progress& run, const SearchState& state, int i, Sink& sink) {
 // key, without waiting for the other lane's square root and division. Always inlined:
 // the expansion has two of these, and a call for each costs more than the code it saves.
 template <class Sink>
-[[gnu::always_inline]] inline void admit(Progress& run, SearchState& state, int i, int level,
+[[gnu::always_inline]] inline void admit(const Progress& run, SearchState& state, int i, int level,
                                          int first, const KeyPair& keys, int lane, Sink& sink) {
     const bool settled = (keys.settled & lane) != 0;
     const double key = lane == 1 ? leftLane(settled ? keys.endKeys : keys.keys)
                                  : rightLane(settled ? keys.endKeys : keys.keys);
     const bool discard = settled ? (keys.above & lane) != 0 : key > run.bestDistance;
     if (discard) {
-        ++run.discarded;
-        retire(run, state, i, sink);
+        retire(state, i, sink);
     } else {
-        enqueue(run, state, i, level, first, key);
+        enqueue(state, i, level, first, key);
     }
 }
 
@@ -300,8 +299,8 @@ bool expand(Progress& run, SearchState& state, const SearchInputs& in, const Pie
     meetRows(state, in, first + half / 2, mid + half / 2);
     admit(run, state, left, level, first, keys, 1, sink);
     admit(run, state, left + 1, level, mid, keys, 2, sink);
+    noteQueueSize(run, state);
     run.nodeCount += 2;
-    ++run.expansions;
     return true;
 }
 
@@ -315,7 +314,7 @@ template <bool BOX, bool CROSS_TESTED, class Sink>
     for (; top.node != NO_NODE; top = nodeQueuePopEntry(state.queue)) {
         const Piece piece = pieceOfTag(top.tag);
         if (piece.level == MAX_LEVEL) {
-            retire(run, state, top.node, sink);
+            retire(state, top.node, sink);
             return true;
         }
         if (!expand<BOX, CROSS_TESTED>(run, state, in, piece, sink)) return false;
@@ -338,18 +337,21 @@ void plantRoot(Progress& run, SearchState& state, const SearchInputs& in) {
     recordNode(state, in, 0, 0, 0, TABLE_STEPS, key);
     run.nodeCount = 1;
     meetRows(state, in, halfSpan(0), halfSpan(0));  // its midpoint row, in both lanes
-    enqueue(run, state, 0, 0, 0, key);
+    enqueue(state, 0, 0, 0, key);
+    noteQueueSize(run, state);
 }
 
-// Copies the figures of a finished search into the state.
-inline void settle(SearchState& state, const Progress& run) {
+// Copies the figures of a finished search into the state. Every node it made was
+// expanded, discarded as it was made, or retired when the search ended (`lastRetired`:
+// the node that ended the loop and the queue's leftovers); each expansion made two.
+inline void settle(SearchState& state, const Progress& run, int lastRetired) {
     state.bestDistance = run.bestDistance;
     state.bestRow = run.bestRow;
     if (run.bestRow != NO_ROW) state.bestPoint = state.rowPoint[run.bestRow];
     state.nodeCount = run.nodeCount;
-    state.expansions = run.expansions;
-    state.discarded = run.discarded;
-    state.retired = run.retired;
+    state.expansions = (run.nodeCount - 1) / 2;
+    state.discarded = run.nodeCount - state.expansions - lastRetired;
+    state.retired = state.discarded + lastRetired;
     state.maxQueue = run.maxQueue;
 }
 
@@ -367,9 +369,12 @@ void search(SearchState& state, const Scene& scene, const BernsteinTable& table,
     QueueEntry top = nodeQueuePopEntry(state.queue);
     if (BOX || !splitPieces<BOX, false>(run, state, in, top, sink))
         splitPieces<BOX, true>(run, state, in, top, sink);
-    for (int left = nodeQueuePop(state.queue); left != NO_NODE; left = nodeQueuePop(state.queue))
-        retire(run, state, left, sink);
-    settle(state, run);
+    int lastRetired = top.node != NO_NODE;  // the node at the depth limit, if one ended it
+    for (int left = nodeQueuePop(state.queue); left != NO_NODE; left = nodeQueuePop(state.queue)) {
+        retire(state, left, sink);
+        ++lastRetired;
+    }
+    settle(state, run, lastRetired);
 }
 
 }  // namespace search_detail
