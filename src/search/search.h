@@ -369,7 +369,7 @@ void search(SearchState& state, const Scene& scene, const BernsteinTable& table,
     QueueEntry top = nodeQueuePopEntry(state.queue);
     if (BOX || !splitPieces<BOX, false>(run, state, in, top, sink))
         splitPieces<BOX, true>(run, state, in, top, sink);
-    int lastRetired = top.node != NO_NODE;  // the node at the depth limit, if one ended it
+    int lastRetired = top.node != NO_NODE ? 1 : 0;  // the node at the depth limit, if one ended it
     for (int left = nodeQueuePop(state.queue); left != NO_NODE; left = nodeQueuePop(state.queue)) {
         retire(state, left, sink);
         ++lastRetired;
