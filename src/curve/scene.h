@@ -7,28 +7,17 @@
 
 #include <array>
 
+#include "cubic.h"
 #include "point2.h"
 
 namespace quillfen {
 
-inline constexpr int CONTROL_POINT_COUNT = 4;
 inline constexpr int SCENE_POINT_COUNT = 5;
 inline constexpr int QUERY_POINT = 4;  // index of Q in Scene::points
 inline constexpr int NO_SELECTION = -1;
 inline constexpr int DEFAULT_WINDOW_WIDTH = 800;
 inline constexpr int DEFAULT_WINDOW_HEIGHT = 800;
 inline constexpr int SCENE_NUMBER_COUNT = 2 * SCENE_POINT_COUNT;  // X0, Y0, ..., QX, QY
-
-// Every coordinate of a scene lies within +-COORDINATE_BOUND. Within it every distance,
-// squared distance and radius the search and the drawing compute stays finite (squares
-// reach about 1e13, far below the double range); scenes are checked against it where
-// they enter the program (scene_text.h).
-inline constexpr double COORDINATE_BOUND = 1e6;
-
-// True for a finite coordinate within +-COORDINATE_BOUND (false for NaN).
-inline bool withinCoordinateBound(double v) {
-    return v >= -COORDINATE_BOUND && v <= COORDINATE_BOUND;
-}
 
 struct Scene {
     Point2 points[SCENE_POINT_COUNT];
