@@ -72,7 +72,7 @@ sanitize: deps
 # build-fuzz/corpus (what they learn stays there). A crash fails the target and leaves
 # the input in build-fuzz/artifacts; replay it with `build-fuzz/tests/fuzz/TARGET FILE`.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS ?= fuzz_search fuzz_scene_parser
+FUZZ_TARGETS ?= fuzz_search fuzz_scene_parser fuzz_path_data
 .PHONY: fuzz
 fuzz: deps
 	CXX=clang++ cmake -S . -B build-fuzz -DQUILLFEN_BUILD_FUZZ=ON -DQUILLFEN_BUILD_TESTS=OFF -DQUILLFEN_WERROR=ON $(CMAKE_FLAGS) > /dev/null

@@ -73,10 +73,18 @@ struct Queue {
     }
 };
 
+// A region is opened while its bound does not exceed this square. The solvers' own
+// rounding may put a segment's distance a little below its true distance, which the
+// bound keeps to; the reach widens by that rounding so such a segment is still solved.
+inline double reachSquared(double distance, double slack) {
+    const double reach = distance * (1.0 + 1e-12) + slack;
+    return reach * reach;
+}
+
 struct Best {
     SegmentNearest nearest;
     int segment;
-    double squared;  // nearest.distance squared: what bounds are compared against
+    double squared;  // reachSquared of nearest.distance: what bounds are compared against
 };
 
 bool better(const SegmentNearest& n, int segment, const Best& best) {
@@ -112,6 +120,7 @@ public:
           items_(path.items().data()),
           segments_(path.segments().data()),
           q_(q),
+          slack_(path.roundingSlack()),
           sink_(sink) {}
 
     PathNearest run() {
@@ -127,8 +136,13 @@ public:
             open(e.ref);
         }
         const int segment = best_.segment;
-        return {segment,     segments_[segment].command, best_.nearest.t, best_.nearest.point,
-                best_.nearest.distance, solved_, visited_};
+        return {segment,
+                segments_[segment].command,
+                best_.nearest.t,
+                best_.nearest.point,
+                best_.nearest.distance,
+                solved_,
+                visited_};
     }
 
 private:
@@ -173,7 +187,7 @@ private:
         sink_.solved(item);
         const SegmentNearest n = segmentNearest(segments_[item.segment], q_);
         if (better(n, item.segment, best_))
-            best_ = {n, item.segment, n.distance * n.distance};
+            best_ = {n, item.segment, reachSquared(n.distance, slack_)};
     }
 
     // Depth first below `ref`, nearer child first, for a region the queue had no room for.
@@ -198,13 +212,11 @@ private:
             if (node.count == 0) {
                 const int a = node.first;
                 const int b = node.first + 1;
-                const bool aFirst =
-                    boxBound(nodes_[a].box, q_) <= boxBound(nodes_[b].box, q_);
+                const bool aFirst = boxBound(nodes_[a].box, q_) <= boxBound(nodes_[b].box, q_);
                 stack[top++] = aFirst ? b : a;
                 stack[top++] = aFirst ? a : b;
             } else {
-                for (int i = node.first + node.count - 1; i >= node.first; --i)
-                    stack[top++] = ~i;
+                for (int i = node.first + node.count - 1; i >= node.first; --i) stack[top++] = ~i;
             }
         }
     }
@@ -213,6 +225,7 @@ private:
     const PathItem* items_;
     const Segment* segments_;
     Point2 q_;
+    double slack_;
     Sink& sink_;
     Queue queue_;
     Best best_{};
@@ -241,7 +254,8 @@ Path::Path(std::vector<Segment> segments, int commandCount)
         for (const Segment& s : segments_) commandCount_ = std::max(commandCount_, s.command + 1);
     if (n == 0) return;
     items_.reserve(segments_.size());
-    for (int i = 0; i < n; ++i) items_.push_back({segmentBounds(segments_[static_cast<std::size_t>(i)]), i});
+    for (int i = 0; i < n; ++i)
+        items_.push_back({segmentBounds(segments_[static_cast<std::size_t>(i)]), i});
     nodes_.reserve(2 * segments_.size());
     nodes_.push_back({});
     // Iterative build over (node, begin, end) ranges of items_.
@@ -282,6 +296,11 @@ Path::Path(std::vector<Segment> segments, int commandCount)
         pending.push_back({left + 1, mid, r.end});
         pending.push_back({left, r.begin, mid});
     }
+    const Box2& all = nodes_[0].box;
+    // The solvers work relative to q: their rounding scales with the path's extent
+    // (and the distance, which reachSquared covers).
+    const double extent = std::max(all.hi.x - all.lo.x, all.hi.y - all.lo.y);
+    roundingSlack_ = std::isfinite(extent) ? 64.0 * EPSILON * extent : 0.0;
 }
 
 PathFromData readPath(std::string_view data) {
@@ -310,7 +329,7 @@ std::size_t pointsWithin(const Path& path, Point2 q, double radius, std::span<Pa
     const std::span<const PathNode> nodes = path.nodes();
     const std::span<const PathItem> items = path.items();
     const std::span<const Segment> segments = path.segments();
-    const double reach = radius * radius;
+    const double reach = reachSquared(radius, path.roundingSlack());
     std::size_t count = 0;
     const std::size_t room = out.size();
     int stack[STACK_CAPACITY];

@@ -13,7 +13,8 @@
 // by their own box) wait in a queue ordered by the distance from q to their box, a lower
 // bound of the distance to anything inside; the nearest waits first. A popped node pushes
 // its children, a popped segment is solved exactly (segmentNearest). The search stops
-// when the next bound exceeds the best distance found: nothing left can be nearer. The
+// when the next bound exceeds the best distance found (widened by the solvers' rounding,
+// roundingSlack): nothing left can be nearer. The
 // queue has a fixed capacity on the stack; should a query ever fill it (many segments
 // at the same distance from q, such as q at the centre of a many-sided circle), the
 // overflowing region is searched depth first, nearest child first, which is slower but
@@ -80,12 +81,16 @@ public:
     int commandCount() const { return commandCount_; }
     // The box of every segment (empty, lo > hi, for a path of none).
     Box2 bounds() const { return nodes_.empty() ? Box2{{1, 1}, {0, 0}} : nodes_[0].box; }
+    // How far below its true distance a segment's rounding may put it: the queries open
+    // every region whose bound lies within this (and 1e-12 of the distance) of the best.
+    double roundingSlack() const { return roundingSlack_; }
 
 private:
     std::vector<Segment> segments_;
     std::vector<PathNode> nodes_;
     std::vector<PathItem> items_;
     int commandCount_ = 0;
+    double roundingSlack_ = 0.0;
 };
 
 struct PathFromData {
@@ -126,7 +131,6 @@ using PathVisitor = void (*)(void* context, const PathVisit& visit);
 
 // nearestPoint, telling `visitor` about every region as it is expanded, solved or found
 // unable to win (those still queued when the search ends are reported pruned last).
-PathNearest nearestPointVisiting(const Path& path, Point2 q, PathVisitor visitor,
-                                 void* context);
+PathNearest nearestPointVisiting(const Path& path, Point2 q, PathVisitor visitor, void* context);
 
 }  // namespace quillfen

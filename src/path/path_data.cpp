@@ -150,7 +150,8 @@ bool Reader::readNumber(double& value) {
             const bool negativeExponent = text_[e] == '-';
             if (text_[e] == '+' || text_[e] == '-') ++e;
             // Clamped: anything past 10^9 is equally out of range.
-            for (; e < end && exponent < 1000000000LL; ++e) exponent = exponent * 10 + (text_[e] - '0');
+            for (; e < end && exponent < 1000000000LL; ++e)
+                exponent = exponent * 10 + (text_[e] - '0');
             if (negativeExponent) exponent = -exponent;
         }
         magnitude = place + exponent < 0 ? 0.0 : HUGE_VAL;
@@ -202,7 +203,11 @@ void Reader::runCommand(char letter, const double* args, std::size_t offset) {
     const bool relative = letter != upper;
     const int command = data_.commandCount;
     const Point2 origin = relative ? current_ : Point2{0.0, 0.0};
-    const auto point = [&](int i) { return origin + Point2{args[i], args[i + 1]}; };
+    // Absolute values as read: adding a zero origin would turn -0 into 0.
+    const auto point = [&](int i) {
+        const Point2 p = {args[i], args[i + 1]};
+        return relative ? origin + p : p;
+    };
     switch (upper) {
         case 'M': {
             const Point2 p = point(0);
@@ -215,8 +220,8 @@ void Reader::runCommand(char letter, const double* args, std::size_t offset) {
         case 'V': {
             Point2 p = current_;
             if (upper == 'L') p = point(0);
-            if (upper == 'H') p.x = origin.x + args[0];
-            if (upper == 'V') p.y = origin.y + args[0];
+            if (upper == 'H') p.x = relative ? origin.x + args[0] : args[0];
+            if (upper == 'V') p.y = relative ? origin.y + args[0] : args[0];
             if (!checkPoint(p, offset, "the point")) return;
             add(lineSegment(current_, p, command));
             current_ = p;
@@ -234,7 +239,8 @@ void Reader::runCommand(char letter, const double* args, std::size_t offset) {
             }
             const Point2 c2 = point(next);
             const Point2 p = point(next + 2);
-            if (!checkPoint(c1, offset, upper == 'S' ? "the reflected control point" : "the point") ||
+            if (!checkPoint(c1, offset,
+                            upper == 'S' ? "the reflected control point" : "the point") ||
                 !checkPoint(c2, offset, "the point") || !checkPoint(p, offset, "the point"))
                 return;
             add(cubicSegment({{current_, c1, c2, p}}, command));
@@ -253,7 +259,8 @@ void Reader::runCommand(char letter, const double* args, std::size_t offset) {
                 c = current_ + (current_ - lastQuadraticControl_);
             }
             const Point2 p = point(next);
-            if (!checkPoint(c, offset, upper == 'T' ? "the reflected control point" : "the point") ||
+            if (!checkPoint(c, offset,
+                            upper == 'T' ? "the reflected control point" : "the point") ||
                 !checkPoint(p, offset, "the point"))
                 return;
             add(quadraticSegment(current_, c, p, command));

@@ -44,7 +44,7 @@ namespace quillfen {
 struct PathData {
     std::vector<Segment> segments;
     int commandCount = 0;
-    std::string error;           // empty when the data was read whole
+    std::string error;            // empty when the data was read whole
     std::size_t errorOffset = 0;  // byte the error names
 };
 

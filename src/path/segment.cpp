@@ -133,8 +133,9 @@ SegmentNearest quadraticNearest(const Segment& s, Point2 q) {
         }
     }
     offer(best, r2, 1.0);
-    const Point2 point =
-        best.t == 0.0 ? s.p[0] : best.t == 1.0 ? s.p[2] : quadraticPoint(s.p, best.t);
+    const Point2 point = best.t == 0.0   ? s.p[0]
+                         : best.t == 1.0 ? s.p[2]
+                                         : quadraticPoint(s.p, best.t);
     return {point, best.t, std::sqrt(best.squared)};
 }
 
@@ -216,7 +217,8 @@ SegmentNearest arcNearest(const Segment& s, Point2 q) {
             const ValueSlope m = evaluate(mid);
             // Taylor about the middle: |h - h(mid)| <= |h'(mid)| w + bound2 w^2 / 2.
             const double slack = 1.0 + 1e-9;
-            if (std::fabs(m.value) > (std::fabs(m.slope) * half + 0.5 * bound2 * half * half) * slack)
+            if (std::fabs(m.value) >
+                (std::fabs(m.slope) * half + 0.5 * bound2 * half * half) * slack)
                 continue;  // no root here
             const bool monotone = std::fabs(m.slope) > bound2 * half * slack;
             --budget;
@@ -331,8 +333,8 @@ Box2 segmentBounds(const Segment& s) {
         }
     }
     // Rounding of the points above and of the ends against the ellipse itself.
-    const double scale = std::max(std::fabs(arc.centre.x), std::fabs(arc.centre.y)) +
-                         std::max(arc.rx, arc.ry);
+    const double scale =
+        std::max(std::fabs(arc.centre.x), std::fabs(arc.centre.y)) + std::max(arc.rx, arc.ry);
     const double pad = 16.0 * EPSILON * scale;
     box.lo = {box.lo.x - pad, box.lo.y - pad};
     box.hi = {box.hi.x + pad, box.hi.y + pad};
@@ -340,8 +342,13 @@ Box2 segmentBounds(const Segment& s) {
 }
 
 SegmentNearest cubicNearest(const Cubic& curve, Point2 q) {
-    const ExactNearest answer = exactNearest(curve.p, q);
-    return {answer.point, answer.t, answer.distance};
+    // Solved relative to q, so the distance's rounding scales with the curve and q
+    // rather than with their distance from the origin; the point from the curve itself.
+    const Point2 shifted[CONTROL_POINT_COUNT] = {curve.p[0] - q, curve.p[1] - q, curve.p[2] - q,
+                                                 curve.p[3] - q};
+    const ExactNearest answer = exactNearest(shifted, {0.0, 0.0});
+    const Segment s = cubicSegment(curve);
+    return {segmentPoint(s, answer.t), answer.t, answer.distance};
 }
 
 SegmentNearest segmentNearest(const Segment& s, Point2 q) {

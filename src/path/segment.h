@@ -47,9 +47,9 @@ struct EllipticalArc {
 
 struct Segment {
     SegmentKind kind;
-    int command;         // index of the path-data command it came from (0 for the first)
-    Point2 p[4];         // line p0 p1; quadratic p0 p1 p2; cubic p0..p3; arc: its two ends
-    EllipticalArc arc;   // arcs only
+    int command;        // index of the path-data command it came from (0 for the first)
+    Point2 p[4];        // line p0 p1; quadratic p0 p1 p2; cubic p0..p3; arc: its two ends
+    EllipticalArc arc;  // arcs only
 };
 
 // An axis-aligned box; empty when lo > hi.
