@@ -14,7 +14,8 @@
 #include <cstring>
 #include <string>
 
-#include "reference_search.h"
+#include "interact/scene.h"
+#include "search/reference_search.h"
 #include "search/search.h"
 
 namespace quillfen {
@@ -79,8 +80,8 @@ inline std::string compareWithReference(SearchState& product, reference::Referen
     static RetiredNodes want;
     got.count = want.count = 0;
     got.overflow = want.overflow = false;
-    runNearestSearch(product, scene, table, got);
-    reference::referenceSearch(ref, scene, table, want);
+    runNearestSearch(product, cubicOf(scene), queryPoint(scene), scene.bound, table, got);
+    reference::referenceSearch(ref, cubicOf(scene), queryPoint(scene), scene.bound, table, want);
     if (got.overflow || want.overflow) return "more retired nodes than pool slots";
 
     std::string d;

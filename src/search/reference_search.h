@@ -1,17 +1,20 @@
-// reference_search.h — the nearest-point search written as plainly as possible, for
-// the tests to hold the product's search against.
+// reference_search.h — the nearest-point search written as plainly as possible: the
+// place to read the algorithm first.
 //
 // One node record per piece, keys from bounds.h's own capsuleKey and boxKey, and a
 // min-heap that swaps entries one step at a time and reads keys from the pool. It
-// makes no attempt at speed: every step is the search's description taken literally,
-// so when the product's search and this one disagree on a single bit, the product is
-// the suspect. Storage is fixed (about 170 KB); keep ReferenceState off the stack.
+// makes no attempt at speed: every step is the search's description taken literally.
+// The fast search (search.h) must give the same figures, samples and retired nodes,
+// in the same order, to the bit; the tests and the fuzz target hold it to this one,
+// so when the two disagree on a single bit, the fast one is the suspect. Storage is
+// fixed (about 170 KB); keep ReferenceState off the stack.
 #pragma once
 
-#include "curve/bernstein.h"
-#include "curve/scene.h"
-#include "search/bounds.h"
-#include "search/search.h"
+#include "../curve/bernstein.h"
+#include "../curve/cubic.h"
+#include "bound.h"
+#include "bounds.h"
+#include "search.h"
 
 namespace quillfen::reference {
 
@@ -97,27 +100,27 @@ inline void offer(ReferenceState& s, const Point2& sample, int row, const Point2
 
 }  // namespace detail
 
-// The whole search on `scene`; every retired node goes to sink(const SearchNode&).
+// The whole search for the point of `curve` nearest q; every retired node goes to
+// sink(const SearchNode&).
 template <class Sink>
-void referenceSearch(ReferenceState& s, const Scene& scene, const BernsteinTable& table,
-                     Sink&& sink) {
+void referenceSearch(ReferenceState& s, const Cubic& curve, Point2 q, Bound bound,
+                     const BernsteinTable& table, Sink&& sink) {
     using namespace detail;
-    const Point2& q = queryPoint(scene);
-    const bool box = scene.boxBounds;
+    const bool box = bound == Bound::Box;
     s.heapSize = 0;
     s.bestDistance = INITIAL_BEST_DISTANCE;
     s.bestRow = NO_ROW;
     s.expansions = s.discarded = s.retired = s.maxQueue = 0;
 
     SearchNode& root = s.pool[0];
-    root.p0 = evaluateRow(table, scene.points, 0);
+    root.p0 = evaluateRow(table, curve, 0);
     offer(s, root.p0, 0, q);
-    root.p1 = evaluateRow(table, scene.points, TABLE_STEPS);
+    root.p1 = evaluateRow(table, curve, TABLE_STEPS);
     offer(s, root.p1, TABLE_STEPS, q);
     root.t0 = 0.0;
     root.t1 = 1.0;
     root.level = 0;
-    root.radius = rootRadius(scene.points);
+    root.radius = rootRadius(curve);
     root.key = keyOf(root, q, box);
     s.nodeCount = 1;
     push(s, 0);
@@ -133,7 +136,7 @@ void referenceSearch(ReferenceState& s, const Scene& scene, const BernsteinTable
         }
         const double tm = (n.t1 + n.t0) * 0.5;
         const int row = rowForParameter(tm);
-        const Point2 m = evaluateRow(table, scene.points, row);
+        const Point2 m = evaluateRow(table, curve, row);
         offer(s, m, row, q);
         const int left = s.nodeCount;
         s.pool[left] = {n.level + 1, n.p0, m, n.t0, tm, n.radius * 0.25, 0.0};
