@@ -40,10 +40,6 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-double distance(const Point2& a, const Point2& b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 double tolerance(const std::array<Point2, 4>& p, const Point2& q) {
     double extent = std::max(std::fabs(q.x), std::fabs(q.y));
     for (const Point2& c : p) extent = std::max({extent, std::fabs(c.x), std::fabs(c.y)});
