@@ -53,7 +53,7 @@ std::string combinationError(const FrameOptions& options) {
     if (options.batch && options.svgGiven)
         return "--svg writes a single frame; it cannot be used with --batch";
     if (options.summary && !options.batch) return "--summary needs --batch";
-    if (options.summary && options.scene.box)
+    if (options.summary && options.scene.bound == Bound::Box)
         return "--summary reports capsules and rounded boxes side by side; leave out --box";
     return {};
 }

@@ -78,5 +78,5 @@ int main(int argc, char** argv) {
     // The reader's buffer is large, and the SearchState is too: both live on the heap.
     const std::unique_ptr<LineReader> input = std::make_unique<LineReader>(STDIN_FILENO);
     return runBatch(*input, std::cout, std::cerr,
-                    {options.scene.box, options.exact, options.summary}, table);
+                    {options.scene.bound, options.exact, options.summary}, table);
 }

@@ -30,7 +30,7 @@ bool readSceneOption(const GivenOption& given, SceneOptions& options, std::strin
             return true;
         }
         case OPTION_BOX:
-            options.box = true;
+            options.bound = Bound::Box;
             return true;
         case OPTION_HIDE_OUTLINES:
             options.hideOutlines = true;
@@ -49,12 +49,8 @@ bool readSceneOption(const GivenOption& given, SceneOptions& options, std::strin
 }
 
 Scene sceneFromOptions(const SceneOptions& options) {
-    Scene scene = defaultScene();
-    if (options.pointsGiven) {
-        for (std::size_t i = 0; i < SCENE_POINT_COUNT; ++i)
-            scene.points[i] = {options.points[2 * i], options.points[2 * i + 1]};
-    }
-    scene.boxBounds = options.box;
+    Scene scene = options.pointsGiven ? sceneFromNumbers(options.points) : defaultScene();
+    scene.bound = options.bound;
     scene.hideOutlines = options.hideOutlines;
     scene.windowWidth = options.width;
     scene.windowHeight = options.height;

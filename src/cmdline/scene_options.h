@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "cmdline/command_line.h"
-#include "curve/scene.h"
+#include "interact/scene.h"
 
 namespace quillfen {
 
@@ -41,7 +41,7 @@ constexpr OptionSpec pointsOption(const char* help) {
 struct SceneOptions {
     bool pointsGiven = false;
     std::array<double, SCENE_NUMBER_COUNT> points{};  // X0..QY when pointsGiven
-    bool box = false;
+    Bound bound = Bound::Capsule;                     // --box: Bound::Box
     bool hideOutlines = false;
     int width = DEFAULT_WINDOW_WIDTH;
     int height = DEFAULT_WINDOW_HEIGHT;

@@ -138,7 +138,7 @@ TEST(SceneOptions, ValuesAreReadIntoTheOneSceneBothProgramsBuild) {
     EXPECT_EQ(scene.windowWidth, 1);
     EXPECT_EQ(scene.windowHeight, 16384);
     EXPECT_TRUE(scene.hideOutlines);
-    EXPECT_TRUE(scene.boxBounds);
+    EXPECT_EQ(scene.bound, Bound::Box);
     EXPECT_EQ(scene.points[0].x, -1.0);
     EXPECT_EQ(scene.points[3].y, 8.0);
     EXPECT_EQ(scene.points[QUERY_POINT].x, 9.0);
@@ -152,7 +152,7 @@ TEST(SceneOptions, ValuesAreReadIntoTheOneSceneBothProgramsBuild) {
         EXPECT_EQ(start.points[i].x, reference.points[i].x);
         EXPECT_EQ(start.points[i].y, reference.points[i].y);
     }
-    EXPECT_FALSE(start.boxBounds);
+    EXPECT_EQ(start.bound, Bound::Capsule);
     EXPECT_FALSE(start.hideOutlines);
     EXPECT_EQ(start.windowWidth, DEFAULT_WINDOW_WIDTH);
     EXPECT_EQ(start.windowHeight, DEFAULT_WINDOW_HEIGHT);

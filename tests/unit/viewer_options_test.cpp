@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "interact/scene.h"
+
 using namespace quillfen;
 
 namespace {
@@ -25,7 +27,7 @@ TEST(ViewerOptions, SeparatesTheViewersOptionsFromGluts) {
     EXPECT_EQ(scene.points[0].x, -1.0);
     EXPECT_EQ(scene.points[QUERY_POINT].x, 9.0);
     EXPECT_TRUE(std::signbit(scene.points[QUERY_POINT].y));
-    EXPECT_TRUE(scene.boxBounds);
+    EXPECT_EQ(scene.bound, Bound::Box);
     EXPECT_FALSE(scene.hideOutlines);
     EXPECT_EQ(scene.windowWidth, 300);
     EXPECT_EQ(scene.windowHeight, 200);
@@ -54,7 +56,7 @@ TEST(ViewerOptions, NoOptionsLeaveTheStartUpScene) {
         EXPECT_EQ(scene.points[i].x, start.points[i].x);
         EXPECT_EQ(scene.points[i].y, start.points[i].y);
     }
-    EXPECT_FALSE(scene.boxBounds);
+    EXPECT_EQ(scene.bound, Bound::Capsule);
     EXPECT_FALSE(scene.hideOutlines);
     EXPECT_EQ(scene.windowWidth, DEFAULT_WINDOW_WIDTH);
 }
