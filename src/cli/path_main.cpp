@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/exit_status.h"
 #include "cli/line_reader.h"
 #include "cli/output_file.h"
 #include "cli/path_tool.h"
+#include "cmdline/exit_status.h"
 #include "curve/scene_text.h"
 
 namespace quillfen {

@@ -8,66 +8,56 @@
 #include <ostream>
 #include <system_error>
 
-#include "cli/exit_status.h"
 #include "cli/frame_report.h"
+#include "cmdline/command_line.h"
+#include "cmdline/exit_status.h"
+#include "cmdline/scene_options.h"
 #include "curve/scene_text.h"
 
 namespace quillfen {
 namespace {
 
-enum class OptionId { Path, PathFile, Query, Batch, Within, Svg, Help, Version };
+constexpr int OPTION_PATH = FIRST_PROGRAM_OPTION;
+constexpr int OPTION_PATH_FILE = FIRST_PROGRAM_OPTION + 1;
+constexpr int OPTION_QUERY = FIRST_PROGRAM_OPTION + 2;
+constexpr int OPTION_BATCH = FIRST_PROGRAM_OPTION + 3;
+constexpr int OPTION_WITHIN = FIRST_PROGRAM_OPTION + 4;
+constexpr int OPTION_SVG = FIRST_PROGRAM_OPTION + 5;
 
-struct OptionSpec {
-    OptionId id;
-    const char* name;
-    const char* valueName;  // nullptr for a flag
-    const char* help;
-};
-
+// The options in the order --help lists them.
 constexpr OptionSpec OPTIONS[] = {
-    {OptionId::Path, "--path", "DATA", "the path: SVG path data ('M0 0 L 10 0 ...')"},
-    {OptionId::PathFile, "--path-file", "FILE", "read the path data from FILE ('-': stdin)"},
-    {OptionId::Query, "--query", "X,Y", "the query point Q"},
-    {OptionId::Batch, "--batch", nullptr, "read queries X,Y from standard input, one per line"},
-    {OptionId::Within, "--within", "R", "list every segment within R of Q instead"},
-    {OptionId::Svg, "--svg", "FILE", "draw the path, Q and the search to FILE ('-': stdout)"},
-    {OptionId::Help, "--help", nullptr, "print this help and exit"},
-    {OptionId::Version, "--version", nullptr, "print the version and exit"},
+    {OPTION_PATH, "--path", "DATA", "the path: SVG path data ('M0 0 L 10 0 ...')"},
+    {OPTION_PATH_FILE, "--path-file", "FILE", "read the path data from FILE ('-': stdin)"},
+    {OPTION_QUERY, "--query", "X,Y", "the query point Q"},
+    {OPTION_BATCH, "--batch", nullptr, "read queries X,Y from standard input, one per line"},
+    {OPTION_WITHIN, "--within", "R", "list every segment within R of Q instead"},
+    {OPTION_SVG, "--svg", "FILE", "draw the path, Q and the search to FILE ('-': stdout)"},
+    HELP_OPTION,
+    VERSION_OPTION,
 };
-constexpr std::size_t OPTION_COUNT = sizeof(OPTIONS) / sizeof(OPTIONS[0]);
-
-const OptionSpec* findOption(std::string_view name) {
-    for (const OptionSpec& entry : OPTIONS)
-        if (name == entry.name) return &entry;
-    return nullptr;
-}
-
-bool isLongOption(std::string_view arg) {
-    return arg.size() > 2 && arg.substr(0, 2) == "--";
-}
 
 std::string echo(std::string_view text) {
-    return quotedForMessage(text, ARGUMENT_ECHO_LIMIT);
+    return echoArgument(text);
 }
 
 std::string applyValue(const OptionSpec& entry, std::string_view value, PathToolOptions& options) {
     switch (entry.id) {
-        case OptionId::Path:
+        case OPTION_PATH:
             options.pathGiven = true;
             options.pathText = value;
             return {};
-        case OptionId::PathFile:
+        case OPTION_PATH_FILE:
             if (value.empty()) return "--path-file: the file name is empty";
             options.pathFileGiven = true;
             options.pathFile = value;
             return {};
-        case OptionId::Query: {
+        case OPTION_QUERY: {
             const std::string error = readQuery(value, options.query);
             if (!error.empty()) return "--query: " + error;
             options.queryGiven = true;
             return {};
         }
-        case OptionId::Within: {
+        case OPTION_WITHIN: {
             double radius = -1.0;
             if (isSceneNumber(value)) {
                 const std::from_chars_result r =
@@ -80,10 +70,13 @@ std::string applyValue(const OptionSpec& entry, std::string_view value, PathTool
             options.within = radius;
             return {};
         }
-        case OptionId::Svg:
+        case OPTION_SVG:
             if (value.empty()) return "--svg: the file name is empty";
             options.svgGiven = true;
             options.svgPath = value;
+            return {};
+        case OPTION_BATCH:
+            options.batch = true;
             return {};
         default:
             return {};
@@ -128,52 +121,16 @@ nlohmann::ordered_json answerJson(const PathNearest& a) {
 ParsedPathToolOptions parsePathToolOptions(const std::vector<std::string>& args) {
     ParsedPathToolOptions parsed;
     PathToolOptions& options = parsed.options;
-    bool seen[OPTION_COUNT] = {};
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "-h") {
-            options.help = true;
-            return parsed;
-        }
-        if (!isLongOption(arg)) {
-            parsed.error = strayArgumentMessage(arg, false);
-            return parsed;
-        }
-        const std::size_t equals = arg.find('=');
-        const std::string_view name = arg.substr(0, equals);
-        const OptionSpec* entry = findOption(name);
-        if (entry == nullptr) {
-            parsed.error = "unknown option " + echo(name) + " (see --help)";
-            return parsed;
-        }
-        bool& given = seen[entry - OPTIONS];
-        if (given) {
-            parsed.error = std::string(entry->name) + " is given twice";
-            return parsed;
-        }
-        given = true;
-        if (entry->valueName == nullptr) {
-            if (equals != std::string_view::npos) {
-                parsed.error = std::string(entry->name) + " takes no value";
-                return parsed;
-            }
-            if (entry->id == OptionId::Batch) options.batch = true;
-            if (entry->id == OptionId::Help) options.help = true;
-            if (entry->id == OptionId::Version) options.version = true;
-            if (options.help || options.version) return parsed;
-            continue;
-        }
-        std::string_view value;
-        if (equals != std::string_view::npos) {
-            value = arg.substr(equals + 1);
-        } else if (i + 1 < args.size() && !isLongOption(args[i + 1])) {
-            value = args[++i];
-        } else {
-            parsed.error = std::string(entry->name) + " needs a value: " + entry->name + " " +
-                           entry->valueName;
-            return parsed;
-        }
-        parsed.error = applyValue(*entry, value, options);
+    const CommandLine line = parseCommandLine(OPTIONS, args);
+    parsed.error = line.error;
+    if (!parsed.error.empty()) return parsed;
+    for (const GivenOption& given : line.given) {
+        options.help = options.help || given.spec->id == OPTION_HELP;
+        options.version = options.version || given.spec->id == OPTION_VERSION;
+    }
+    if (options.help || options.version) return parsed;
+    for (const GivenOption& given : line.given) {
+        parsed.error = applyValue(*given.spec, given.value, options);
         if (!parsed.error.empty()) return parsed;
     }
     parsed.error = combinationError(options);
@@ -191,13 +148,7 @@ std::string pathToolHelpText() {
         "one JSON line: {\"segment\",\"command\",\"t\",\"x\",\"y\",\"distance\"}.\n"
         "\n"
         "Options:\n";
-    constexpr std::size_t COLUMN = 22;
-    for (const OptionSpec& entry : OPTIONS) {
-        std::string left = std::string("  ") + entry.name;
-        if (entry.valueName != nullptr) left += std::string(" ") + entry.valueName;
-        left.resize(left.size() < COLUMN ? COLUMN : left.size() + 2, ' ');
-        text += left + entry.help + "\n";
-    }
+    text += optionHelpLines(OPTIONS);
     text +=
         "\n"
         "Path data: the SVG 'd' grammar in full (M L H V C S Q T A Z, upper and lower case).\n"

@@ -75,6 +75,7 @@ class Answers(unittest.TestCase):
         finally:
             process.stdin.close()
             process.wait(timeout=10)
+            process.stdout.close()
         self.assertEqual(process.returncode, 0)
 
 
