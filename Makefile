@@ -5,6 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ARGS ?=
+PATH_ARGS ?=
 
 .PHONY: all build test run bench deps clean format format-check web web-build bench-web
 
@@ -35,8 +36,9 @@ run:
 bench:
 	@bash scripts/install-deps.sh bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLFEN_BUILD_TESTS=OFF -DQUILLFEN_BUILD_BENCH=ON $(CMAKE_FLAGS) > /dev/null
-	cmake --build build-bench -j $(JOBS) --target quillfen-bench
+	cmake --build build-bench -j $(JOBS) --target quillfen-bench quillfen-path-bench
 	build-bench/bench/quillfen-bench $(ARGS)
+	build-bench/bench/quillfen-path-bench $(PATH_ARGS)
 
 # The browser edition: built into build-web/site (self-contained: copy it to any
 # static host, or open its index.html), then served on 127.0.0.1.

@@ -44,6 +44,9 @@ BROWSER_PACKAGES=(
 BENCH_PACKAGES=(
   libbenchmark-dev
   lib2geom-dev libboost-dev
+  # The path benchmark's glyph outlines come from these fonts, read by fontTools when
+  # its fixtures are made again (bench/make_path_fixtures.py).
+  fonts-urw-base35 fonts-dejavu-core python3-fonttools
 )
 # The fuzz targets build with clang; its libFuzzer and sanitizer runtimes are added
 # below, for whichever clang version is installed.
