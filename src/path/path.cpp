@@ -92,6 +92,18 @@ bool better(const SegmentNearest& n, int segment, const Best& best) {
            (n.distance == best.nearest.distance && segment < best.segment);
 }
 
+// The point at t = 1.
+inline Point2 end(const Segment& s) {
+    switch (s.kind) {
+        case SegmentKind::Quadratic:
+            return s.p[2];
+        case SegmentKind::Cubic:
+            return s.p[3];
+        default:
+            return s.p[1];
+    }
+}
+
 struct NoSink {
     void expanded(const PathNode&, int) {}
     void solved(const PathItem&) {}
@@ -125,10 +137,11 @@ public:
 
     PathNearest run() {
         best_ = {{q_, 0.0, INFINITE}, -1, INFINITE};
+        reach_ = INFINITE;
         offer(0, boxBound(nodes_[0].box, q_));
         while (queue_.size > 0) {
             const Entry e = queue_.pop();
-            if (e.key > best_.squared) {
+            if (e.key > reach_) {
                 prune(e);
                 while (queue_.size > 0) prune(queue_.pop());
                 break;
@@ -156,7 +169,7 @@ private:
     // Queues a region whose bound might still win, or searches it at once when the
     // queue is full.
     void offer(int ref, double key) {
-        if (key > best_.squared) {
+        if (key > reach_) {
             prune({key, ref});
         } else if (!queue_.full()) {
             queue_.push({key, ref});
@@ -177,6 +190,12 @@ private:
             offer(node.first, boxBound(nodes_[node.first].box, q_));
             offer(node.first + 1, boxBound(nodes_[node.first + 1].box, q_));
         } else {
+            for (int i = node.first; i < node.first + node.count; ++i) {
+                const Segment& s = segments_[items_[i].segment];
+                const double ends =
+                    std::min(lengthSquared(s.p[0] - q_), lengthSquared(end(s) - q_));
+                reach_ = std::min(reach_, reachSquared(std::sqrt(ends), slack_));
+            }
             for (int i = node.first; i < node.first + node.count; ++i)
                 offer(~i, boxBound(items_[i].box, q_));
         }
@@ -188,6 +207,7 @@ private:
         const SegmentNearest n = segmentNearest(segments_[item.segment], q_);
         if (better(n, item.segment, best_))
             best_ = {n, item.segment, reachSquared(n.distance, slack_)};
+        reach_ = std::min(reach_, best_.squared);
     }
 
     // Depth first below `ref`, nearer child first, for a region the queue had no room for.
@@ -198,7 +218,7 @@ private:
         while (top > 0) {
             const int r = stack[--top];
             const Box2& box = r >= 0 ? nodes_[r].box : items_[~r].box;
-            if (boxBound(box, q_) > best_.squared) {
+            if (boxBound(box, q_) > reach_) {
                 prune({0.0, r});
                 continue;
             }
@@ -229,6 +249,9 @@ private:
     Sink& sink_;
     Queue queue_;
     Best best_{};
+    // What a region's bound must not exceed to be opened: the best answer's reach, or
+    // sooner the reach of the nearest segment end seen, a point of the path too.
+    double reach_ = INFINITE;
     int solved_ = 0;
     int visited_ = 0;
 };

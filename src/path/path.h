@@ -12,7 +12,8 @@
 // A query is a best-first search over that tree: regions (nodes, then single segments
 // by their own box) wait in a queue ordered by the distance from q to their box, a lower
 // bound of the distance to anything inside; the nearest waits first. A popped node pushes
-// its children, a popped segment is solved exactly (segmentNearest). The search stops
+// its children (a leaf its segments, whose nearer ends, points of the path, already cap
+// the answer), a popped segment is solved exactly (segmentNearest). The search stops
 // when the next bound exceeds the best distance found (widened by the solvers' rounding,
 // roundingSlack): nothing left can be nearer. The
 // queue has a fixed capacity on the stack; should a query ever fill it (many segments

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <system_error>
 
@@ -127,9 +128,10 @@ bool Reader::readNumber(double& value) {
         }
         end = exponentEnd;
     }
+    double magnitude = 0.0;
+#if defined(__cpp_lib_to_chars)
     const char* first = text_.data() + mantissa;
     const char* last = text_.data() + end;
-    double magnitude = 0.0;
     const std::from_chars_result parsed =
         std::from_chars(first, last, magnitude, std::chars_format::general);
     if (parsed.ec == std::errc::result_out_of_range) {
@@ -159,6 +161,13 @@ bool Reader::readNumber(double& value) {
         fail(begin, "expected a number");
         return false;
     }
+#else
+    // Without from_chars for doubles (Emscripten's libc++): strtod, whose C library
+    // there always reads '.' as the decimal point, rounds underflow to the nearest
+    // double and returns HUGE_VAL on overflow. The text was checked above.
+    const std::string copy(text_.substr(mantissa, end - mantissa));
+    magnitude = std::strtod(copy.c_str(), nullptr);
+#endif
     value = negative ? -magnitude : magnitude;
     pos_ = end;
     return true;

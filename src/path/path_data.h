@@ -4,13 +4,13 @@
 // elliptical arcs A a, closepath Z z; a command's arguments may repeat without the
 // letter (after M and m they are linetos); numbers as SVG writes them: an optional sign,
 // digits with an optional fraction, or a fraction alone, and an optional exponent
-// (`1.5.5` is 1.5 then .5, `-.5e-3`, `1-2` is 1 then -2), read by std::from_chars
-// whatever the locale; a value too small for a double reads as that rounding gives
-// (a subnormal, or a zero keeping its sign). Separators are whitespace (space, tab,
-// line feed, form feed, carriage return) and at most one comma between two numbers;
-// arc flags are the single characters 0 and 1 and need no separator (`a1 1 0 00 1 1`).
-// The data must start with a moveto. Arc radii are taken by their magnitude, as SVG
-// renderers do.
+// (`1.5.5` is 1.5 then .5, `-.5e-3`, `1-2` is 1 then -2), read by std::from_chars (by
+// strtod in the browser build, whose C library has no locale) whatever the locale; a
+// value too small for a double reads as rounding gives (a subnormal, or a signed zero).
+// Separators are whitespace (space, tab, line feed, form feed, carriage return) and at
+// most one comma between two numbers; arc flags are the single characters 0 and 1 and
+// need no separator (`a1 1 0 00 1 1`). The data must start with a moveto. Arc radii are
+// taken by their magnitude, as SVG renderers do.
 //
 // Commands are counted from 0: every letter is one command, and so is every implicit
 // repetition of one; every Z counts too, and makes a line back to the subpath's start
