@@ -48,10 +48,6 @@ struct ValueSlope {
     double slope;
 };
 
-double dot(const Point2& u, const Point2& v) {
-    return u.x * v.x + u.y * v.y;
-}
-
 // f = (B - Q) . B' and f' = |B'|^2 + (B - Q) . B'', from the factors rather than the
 // expanded quintic: near a cusp with Q on it both factors vanish and the product
 // keeps its relative accuracy, where the expanded sum would drown in rounding.
