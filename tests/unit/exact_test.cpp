@@ -40,7 +40,8 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-double distance(const Point2& a, const Point2& b) {
+// |a - b| through hypot, independent of Point2's own distance.
+double hypotDistance(const Point2& a, const Point2& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
@@ -54,7 +55,7 @@ double tolerance(const std::array<Point2, 4>& p, const Point2& q) {
 // curve with control points 3 (P(i+1) - Pi), and lies in their convex hull.
 double speedBound(const std::array<Point2, 4>& p) {
     double longest = 0.0;
-    for (std::size_t i = 0; i < 3; ++i) longest = std::max(longest, distance(p[i + 1], p[i]));
+    for (std::size_t i = 0; i < 3; ++i) longest = std::max(longest, hypotDistance(p[i + 1], p[i]));
     return 3.0 * longest;
 }
 
@@ -69,7 +70,7 @@ ExactNearest solveChecked(const std::array<Point2, 4>& p, const Point2& q) {
     const Point2 onCurve = deCasteljau(p, e.t);
     EXPECT_NEAR(e.point.x, onCurve.x, tol);
     EXPECT_NEAR(e.point.y, onCurve.y, tol);
-    EXPECT_NEAR(e.distance, distance(e.point, q), tol);
+    EXPECT_NEAR(e.distance, hypotDistance(e.point, q), tol);
     return e;
 }
 
@@ -78,11 +79,11 @@ ExactNearest solveChecked(const std::array<Point2, 4>& p, const Point2& q) {
 // the best sample exceeds it by at most speedBound * h / 2.
 void expectMatchesDenseSampling(const std::array<Point2, 4>& p, const Point2& q) {
     const ExactNearest e = solveChecked(p, q);
-    double denseMin = distance(p[0], q);
+    double denseMin = hypotDistance(p[0], q);
     double denseT = 0.0;
     const double h = 1.0 / DENSE_STEPS;
     for (int k = 1; k <= DENSE_STEPS; ++k) {
-        const double d = distance(deCasteljau(p, k * h), q);
+        const double d = hypotDistance(deCasteljau(p, k * h), q);
         if (d < denseMin) {
             denseMin = d;
             denseT = k * h;
@@ -98,7 +99,7 @@ void expectNotBeatenByTable(const BernsteinTable& table, const std::array<Point2
     const ExactNearest e = solveChecked(p, q);
     const double tol = tolerance(p, q);
     for (int k = 0; k < TABLE_ROWS; ++k) {
-        const double d = distance(evaluateRow(table, p.data(), k), q);
+        const double d = hypotDistance(evaluateRow(table, p.data(), k), q);
         if (e.distance > d + tol) {
             ADD_FAILURE() << "row " << k << " at " << d << " beats " << e.distance
                           << " (t = " << e.t << ")";
@@ -232,7 +233,7 @@ TEST(ExactNearest, ResolvesQAtRandomCusps) {
         const double tol = tolerance(p, q);
         for (int k = -20000; k <= 20000; ++k) {
             const double t = c + k * 1e-9;
-            const double d = distance(deCasteljau(p, t), q);
+            const double d = hypotDistance(deCasteljau(p, t), q);
             if (e.distance > d + tol) {
                 ADD_FAILURE() << "t = " << t << " at " << d << " beats " << e.distance;
                 break;
