@@ -8,7 +8,7 @@ PACKAGES=(
   cmake make g++ clang clang-format pkg-config
   freeglut3-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev
   libgtest-dev libbenchmark-dev
-  nlohmann-json3-dev python3
+  nlohmann-json3-dev libfast-float-dev python3
   xvfb xauth libx11-dev libxtst-dev zlib1g-dev
   emscripten node-acorn chromium chromium-driver python3-selenium
   "$@"
