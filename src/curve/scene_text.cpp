@@ -1,12 +1,29 @@
 #include "curve/scene_text.h"
 
-#include <fast_float/fast_float.h>
-
+// The standard headers fast_float uses, first: its own includes of them, inside the
+// namespace below, then add nothing.
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+#include <cfloat>
+#include <cinttypes>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <system_error>
+#include <type_traits>
 
 namespace quillfen {
 namespace {
+
+// fast_float, in this file's own namespace: the functions of it the compiler does not
+// inline would otherwise be global symbols of the installed library, shared with any
+// program that links it and has a fast_float of its own, another version perhaps.
+#include <fast_float/fast_float.h>
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
