@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "draw/frame.h"
+#include "interact/scene.h"
 #include "peer_lib2geom.h"
 #include "scan_table.h"
 #include "scenes.h"
@@ -59,7 +60,7 @@ struct SceneCycle {
 
 std::vector<Scene> withShape(const std::vector<Scene>& scenes, bool box) {
     std::vector<Scene> shaped = scenes;
-    for (Scene& scene : shaped) scene.boxBounds = box;
+    for (Scene& scene : shaped) scene.bound = (box) ? Bound::Box : Bound::Capsule;
     return shaped;
 }
 
@@ -68,7 +69,8 @@ void runSearch(benchmark::State& state, bool box) {
     const std::vector<Scene> scenes = withShape(sceneSet(state), box);
     SceneCycle cycle{scenes};
     for (auto _ : state) {
-        runNearestSearch(f.search, cycle(), f.table, [](const SearchNode&) {});
+        runNearestSearch(f.search, cubicOf(cycle()), queryPoint(cycle()), cycle().bound, f.table,
+                         [](const SearchNode&) {});
         benchmark::DoNotOptimize(f.search.bestDistance);
     }
 }
@@ -115,7 +117,10 @@ void frame(benchmark::State& state) {
     Fixture& f = fixture();
     NullCanvas canvas;
     SceneCycle cycle{sceneSet(state)};
-    for (auto _ : state) benchmark::DoNotOptimize(drawFrame(canvas, cycle(), f.table, f.search));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(drawFrame(canvas, cubicOf(cycle()), queryPoint(cycle()),
+                                           {cycle().bound, cycle().hideOutlines}, f.table,
+                                           f.search));
 }
 
 void sets(benchmark::internal::Benchmark* b) {

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "curve/scene.h"
+#include "interact/scene.h"
 
 namespace quillfen {
 

@@ -16,8 +16,8 @@ SearchFigures searchFigures(const SearchState& state) {
             state.maxQueue};
 }
 
-ExactComparison compareWithExact(const Scene& scene, const SearchFigures& figures) {
-    return compareWithExact(exactNearest(scene.points, queryPoint(scene)), figures);
+ExactComparison compareWithExact(const Cubic& curve, Point2 q, const SearchFigures& figures) {
+    return compareWithExact(exactNearest(curve.p, q), figures);
 }
 
 ExactComparison compareWithExact(const ExactNearest& exact, const SearchFigures& figures) {

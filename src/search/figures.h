@@ -7,8 +7,8 @@
 // only when the search found a sample. No allocation.
 #pragma once
 
+#include "../curve/cubic.h"
 #include "../curve/point2.h"
-#include "../curve/scene.h"
 #include "exact.h"
 
 namespace quillfen {
@@ -35,8 +35,8 @@ struct ExactComparison {
     double error;        // search distance - exact distance (when hasError)
 };
 
-// The exact nearest point for the scene, measured against the search's figures.
-ExactComparison compareWithExact(const Scene& scene, const SearchFigures& figures);
+// The exact point of `curve` nearest q, measured against the search's figures.
+ExactComparison compareWithExact(const Cubic& curve, Point2 q, const SearchFigures& figures);
 
 // The same measurement against an exact point already solved (both bounds of a scene
 // share one).

@@ -40,7 +40,7 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-// |a - b| through hypot, independent of Point2's own distance.
+// hypot, independent of the solver's own sqrt of a sum of squares.
 double hypotDistance(const Point2& a, const Point2& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
@@ -99,7 +99,7 @@ void expectNotBeatenByTable(const BernsteinTable& table, const std::array<Point2
     const ExactNearest e = solveChecked(p, q);
     const double tol = tolerance(p, q);
     for (int k = 0; k < TABLE_ROWS; ++k) {
-        const double d = hypotDistance(evaluateRow(table, p.data(), k), q);
+        const double d = hypotDistance(evaluateRow(table, Cubic{{p[0], p[1], p[2], p[3]}}, k), q);
         if (e.distance > d + tol) {
             ADD_FAILURE() << "row " << k << " at " << d << " beats " << e.distance
                           << " (t = " << e.t << ")";

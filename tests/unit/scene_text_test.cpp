@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "interact/scene.h"
+
 using namespace quillfen;
 
 namespace {
