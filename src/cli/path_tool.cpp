@@ -13,6 +13,7 @@
 #include "cmdline/exit_status.h"
 #include "cmdline/scene_options.h"
 #include "curve/scene_text.h"
+#include "report/report.h"
 
 namespace quillfen {
 namespace {
@@ -186,7 +187,7 @@ std::string readQuery(std::string_view text, Point2& q) {
 }
 
 std::string formatPathNearest(const PathNearest& answer) {
-    return answerJson(answer).dump();
+    return dumpReportLine(answerJson(answer));
 }
 
 std::string formatPathHits(std::span<const PathNearest> hits) {
@@ -194,7 +195,7 @@ std::string formatPathHits(std::span<const PathNearest> hits) {
     for (const PathNearest& hit : hits) list.push_back(answerJson(hit));
     nlohmann::ordered_json j;
     j["hits"] = std::move(list);
-    return j.dump();
+    return dumpReportLine(j);
 }
 
 std::string answerQuery(const Path& path, Point2 q, const PathToolOptions& options,
