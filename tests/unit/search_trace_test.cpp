@@ -89,7 +89,7 @@ void expectTraceMatchesFastSearch(const Scene& scene, Bound bound) {
 
 TEST(SearchTrace, RecordsTheFastSearch) {
     const double scenes[][SCENE_NUMBER_COUNT] = {
-        {-225, -225, -100, 100, 100, 100, 225, -225, 0, 0},     // the default scene
+        {-225, -225, -225, 0, 0, 225, 225, 225, -160, 160},     // the default scene
         {29, -124, -13, 57, -173, 185, -358, 186, -361, -214},  // boxes' worst known
         {349, -50, -253, 339, 290, -388, 77, 248, 211, -179},   // boxes miss the nearest
         {0, 0, 10, 0, 20, 0, 30, 0, 40000, 0},                  // out of reach
