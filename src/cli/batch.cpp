@@ -6,8 +6,8 @@
 #include <string>
 
 #include "cli/summary.h"
-#include "cli/trace_report.h"
 #include "curve/scene_text.h"
+#include "report/trace_report.h"
 #include "search/exact.h"
 #include "search/search_trace.h"
 

@@ -26,7 +26,7 @@ struct BatchOptions {
     Bound bound = Bound::Capsule;  // the search's bound (not with summary)
     bool exact = false;            // add the exact nearest point and the search's error
     bool summary = false;          // one object comparing both bounds instead of a line per scene
-    bool trace = false;            // each line with the search's trace (trace_report.h)
+    bool trace = false;            // each line with the search's trace (report/trace_report.h)
 };
 
 // Answers every scene line of `in`. Returns STATUS_OK, STATUS_BAD_LINE when some line

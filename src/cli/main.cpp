@@ -12,10 +12,10 @@
 #include "cli/frame_report.h"
 #include "cli/line_reader.h"
 #include "cli/output_file.h"
-#include "cli/trace_report.h"
 #include "cmdline/exit_status.h"
 #include "curve/scene_text.h"
 #include "draw/svg_canvas.h"
+#include "report/trace_report.h"
 #include "search/search_trace.h"
 
 namespace quillfen {

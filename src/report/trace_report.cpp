@@ -1,8 +1,8 @@
-#include "cli/trace_report.h"
+#include "report/trace_report.h"
 
 #include <nlohmann/json.hpp>
 
-#include "cli/frame_report.h"
+#include "report/report.h"
 
 namespace quillfen {
 
