@@ -36,9 +36,6 @@
 
 namespace quillfen {
 
-// The exact nearest point: `point` = B(t), t in [0, 1], `distance` = |point - q|.
-using NearestPoint = ExactNearest;
-
 // The region that bounds each piece of the curve in the search.
 enum class Bound {
     Capsule,  // points within r of the piece's chord: the tighter bound, the viewer's default

@@ -40,8 +40,13 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-double distance(const Point2& a, const Point2& b) {
+// hypot, not the solver's own formula.
+double gap(const Point2& a, const Point2& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+Cubic cubicOf(const std::array<Point2, 4>& p) {
+    return {{p[0], p[1], p[2], p[3]}};
 }
 
 double tolerance(const std::array<Point2, 4>& p, const Point2& q) {
@@ -54,14 +59,14 @@ double tolerance(const std::array<Point2, 4>& p, const Point2& q) {
 // curve with control points 3 (P(i+1) - Pi), and lies in their convex hull.
 double speedBound(const std::array<Point2, 4>& p) {
     double longest = 0.0;
-    for (std::size_t i = 0; i < 3; ++i) longest = std::max(longest, distance(p[i + 1], p[i]));
+    for (std::size_t i = 0; i < 3; ++i) longest = std::max(longest, gap(p[i + 1], p[i]));
     return 3.0 * longest;
 }
 
 // What every answer must satisfy, whatever the scene: finite, t in [0, 1], the point
 // on the curve at t, and the distance that point's.
-ExactNearest solveChecked(const std::array<Point2, 4>& p, const Point2& q) {
-    const ExactNearest e = exactNearest(p.data(), q);
+NearestPoint solveChecked(const std::array<Point2, 4>& p, const Point2& q) {
+    const NearestPoint e = nearestPoint(cubicOf(p), q);
     const double tol = tolerance(p, q);
     EXPECT_TRUE(std::isfinite(e.point.x) && std::isfinite(e.point.y) && std::isfinite(e.distance));
     EXPECT_GE(e.t, 0.0);
@@ -69,7 +74,7 @@ ExactNearest solveChecked(const std::array<Point2, 4>& p, const Point2& q) {
     const Point2 onCurve = deCasteljau(p, e.t);
     EXPECT_NEAR(e.point.x, onCurve.x, tol);
     EXPECT_NEAR(e.point.y, onCurve.y, tol);
-    EXPECT_NEAR(e.distance, distance(e.point, q), tol);
+    EXPECT_NEAR(e.distance, gap(e.point, q), tol);
     return e;
 }
 
@@ -77,12 +82,12 @@ ExactNearest solveChecked(const std::array<Point2, 4>& p, const Point2& q) {
 // sampling allows: the true minimum lies within half a spacing h of some sample, so
 // the best sample exceeds it by at most speedBound * h / 2.
 void expectMatchesDenseSampling(const std::array<Point2, 4>& p, const Point2& q) {
-    const ExactNearest e = solveChecked(p, q);
-    double denseMin = distance(p[0], q);
+    const NearestPoint e = solveChecked(p, q);
+    double denseMin = gap(p[0], q);
     double denseT = 0.0;
     const double h = 1.0 / DENSE_STEPS;
     for (int k = 1; k <= DENSE_STEPS; ++k) {
-        const double d = distance(deCasteljau(p, k * h), q);
+        const double d = gap(deCasteljau(p, k * h), q);
         if (d < denseMin) {
             denseMin = d;
             denseT = k * h;
@@ -95,10 +100,10 @@ void expectMatchesDenseSampling(const std::array<Point2, 4>& p, const Point2& q)
 
 void expectNotBeatenByTable(const BernsteinTable& table, const std::array<Point2, 4>& p,
                             const Point2& q) {
-    const ExactNearest e = solveChecked(p, q);
+    const NearestPoint e = solveChecked(p, q);
     const double tol = tolerance(p, q);
     for (int k = 0; k < TABLE_ROWS; ++k) {
-        const double d = distance(evaluateRow(table, p.data(), k), q);
+        const double d = gap(evaluateRow(table, p.data(), k), q);
         if (e.distance > d + tol) {
             ADD_FAILURE() << "row " << k << " at " << d << " beats " << e.distance
                           << " (t = " << e.t << ")";
@@ -175,7 +180,7 @@ std::array<Point2, 4> randomCurve(std::mt19937_64& rng, double extent) {
     return p;
 }
 
-TEST(ExactNearest, MatchesDenseSamplingOnRandomScenes) {
+TEST(NearestPoint, MatchesDenseSamplingOnRandomScenes) {
     std::mt19937_64 rng(20240611);
     std::uniform_real_distribution<double> coord(-400.0, 400.0);
     for (int scene = 0; scene < 8; ++scene) {
@@ -187,7 +192,7 @@ TEST(ExactNearest, MatchesDenseSamplingOnRandomScenes) {
 
 // Many scenes against the 1025 rows the table search chooses from, at the viewer's
 // scale, with Q on the curve, and at the largest coordinates.
-TEST(ExactNearest, NeverBeatenByTableRows) {
+TEST(NearestPoint, NeverBeatenByTableRows) {
     const BernsteinTable& table = testTable();
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -205,7 +210,7 @@ TEST(ExactNearest, NeverBeatenByTableRows) {
 // Random cusps with Q on or within 1e-6 of the cusp point. There the distance grows
 // only with the square of the parameter error, so the solver must resolve t to about
 // 1e-6; sampling at spacing 1e-9 around the cusp checks that it does.
-TEST(ExactNearest, ResolvesQAtRandomCusps) {
+TEST(NearestPoint, ResolvesQAtRandomCusps) {
     std::mt19937_64 rng(11);
     std::uniform_real_distribution<double> coord(-400.0, 400.0);
     std::uniform_real_distribution<double> cuspAt(0.05, 0.95);
@@ -228,11 +233,11 @@ TEST(ExactNearest, ResolvesQAtRandomCusps) {
         const Point2 cusp = deCasteljau(p, c);
         const Point2 q = scene % 2 == 0 ? cusp : Point2{cusp.x + offset(rng), cusp.y + offset(rng)};
 
-        const ExactNearest e = solveChecked(p, q);
+        const NearestPoint e = solveChecked(p, q);
         const double tol = tolerance(p, q);
         for (int k = -20000; k <= 20000; ++k) {
             const double t = c + k * 1e-9;
-            const double d = distance(deCasteljau(p, t), q);
+            const double d = gap(deCasteljau(p, t), q);
             if (e.distance > d + tol) {
                 ADD_FAILURE() << "t = " << t << " at " << d << " beats " << e.distance;
                 break;
@@ -242,32 +247,32 @@ TEST(ExactNearest, ResolvesQAtRandomCusps) {
 }
 
 // Answers known in closed form.
-TEST(ExactNearest, AllPointsEqualGivesStartOfCurve) {
+TEST(NearestPoint, AllPointsEqualGivesStartOfCurve) {
     const std::array<Point2, 4> p = {{{50, 60}, {50, 60}, {50, 60}, {50, 60}}};
-    const ExactNearest e = exactNearest(p.data(), {-70, 110});
+    const NearestPoint e = nearestPoint(cubicOf(p), {-70, 110});
     EXPECT_EQ(e.t, 0.0);
     EXPECT_EQ(e.point.x, 50.0);
     EXPECT_EQ(e.point.y, 60.0);
     EXPECT_DOUBLE_EQ(e.distance, 130.0);
 }
 
-TEST(ExactNearest, EvenlySpacedSegmentGivesPerpendicularFoot) {
+TEST(NearestPoint, EvenlySpacedSegmentGivesPerpendicularFoot) {
     // B(t) = (300 t, 150 t); the foot from (100, 200) is at t = (100 * 300 + 200 * 150)
     // / (300^2 + 150^2) = 8/15, the point (160, 80).
     const std::array<Point2, 4> p = {{{0, 0}, {100, 50}, {200, 100}, {300, 150}}};
-    const ExactNearest e = exactNearest(p.data(), {100, 200});
+    const NearestPoint e = nearestPoint(cubicOf(p), {100, 200});
     EXPECT_NEAR(e.t, 8.0 / 15.0, 1e-12);
     EXPECT_NEAR(e.point.x, 160.0, 1e-9);
     EXPECT_NEAR(e.point.y, 80.0, 1e-9);
     EXPECT_NEAR(e.distance, std::sqrt(18000.0), 1e-9);
 }
 
-TEST(ExactNearest, EndpointsAreExact) {
-    const ExactNearest start = exactNearest(ORDINARY.data(), {-400, -300});
+TEST(NearestPoint, EndpointsAreExact) {
+    const NearestPoint start = nearestPoint(cubicOf(ORDINARY), {-400, -300});
     EXPECT_EQ(start.t, 0.0);
     EXPECT_EQ(start.point.x, ORDINARY[0].x);
     EXPECT_EQ(start.point.y, ORDINARY[0].y);
-    const ExactNearest end = exactNearest(ORDINARY.data(), ORDINARY[3]);
+    const NearestPoint end = nearestPoint(cubicOf(ORDINARY), ORDINARY[3]);
     EXPECT_EQ(end.t, 1.0);
     EXPECT_EQ(end.distance, 0.0);
 }
