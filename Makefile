@@ -1,5 +1,6 @@
-# Quillfen: thin make front over CMake. Every target first installs any missing
-# Debian package (scripts/install-deps.sh), then configures and builds.
+# Quillfen: thin make front over CMake. Every target first installs the missing Debian
+# packages of its own group (scripts/install-deps.sh GROUP), then configures and builds
+# what it needs.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -10,27 +11,29 @@ ARGS ?=
 all: build
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh all
 
-$(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+# Configures $(BUILD) with the flags in $(1), printing CMake's report only the first time.
+configure = cmake -S . -B $(BUILD) $(1) $(CMAKE_FLAGS) $(if $(wildcard $(BUILD)/CMakeCache.txt),> /dev/null)
 
-build: deps $(BUILD)/CMakeCache.txt
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) > /dev/null
+build: deps
+	$(call configure,-DQUILLFEN_BUILD_TESTS=ON)
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-run: build
+# The viewer alone: its packages and its target. A new build tree leaves the tests out
+# (their packages may not be there); one that has them keeps them for make test.
+run:
+	@bash scripts/install-deps.sh viewer
+	$(call configure,$(if $(wildcard $(BUILD)/CMakeCache.txt),,-DQUILLFEN_BUILD_TESTS=OFF))
+	cmake --build $(BUILD) -j $(JOBS) --target quillfen
 	$(BUILD)/src/app/quillfen $(ARGS)
 
 # Benchmarks: built as users build (-O2, no -march=native), in a tree of their own.
-# The peer they are measured against (lib2geom, whose headers need Boost) is needed
-# by the benchmarks alone.
-BENCH_PACKAGES = lib2geom-dev libboost-dev
 bench:
-	@bash scripts/install-deps.sh $(BENCH_PACKAGES)
+	@bash scripts/install-deps.sh bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLFEN_BUILD_TESTS=OFF -DQUILLFEN_BUILD_BENCH=ON $(CMAKE_FLAGS) > /dev/null
 	cmake --build build-bench -j $(JOBS) --target quillfen-bench
 	build-bench/bench/quillfen-bench $(ARGS)
@@ -41,11 +44,13 @@ WEB_BUILD ?= build-web
 web: web-build
 	python3 scripts/serve-web.py $(WEB_BUILD)/site $(PORT)
 
-web-build: deps
+web-build:
+	@bash scripts/install-deps.sh web
 	JOBS=$(JOBS) bash scripts/build-web.sh $(WEB_BUILD)
 
 # The page's frame cost in headless Chromium: default scene and the two worst known.
 bench-web: web-build
+	@bash scripts/install-deps.sh bench-web
 	/usr/bin/python3 bench/web_frame_bench.py $(WEB_BUILD)/site $(ARGS)
 
 clean:
@@ -53,8 +58,10 @@ clean:
 
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
 format:
+	@bash scripts/install-deps.sh format
 	clang-format -i $(FORMAT_FILES)
 format-check:
+	@bash scripts/install-deps.sh format
 	clang-format --dry-run --Werror $(FORMAT_FILES)
 
 # The whole suite under AddressSanitizer and UBSan (every UB report is fatal), with
@@ -74,7 +81,8 @@ sanitize: deps
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= fuzz_search fuzz_scene_parser
 .PHONY: fuzz
-fuzz: deps
+fuzz:
+	@bash scripts/install-deps.sh fuzz
 	CXX=clang++ cmake -S . -B build-fuzz -DQUILLFEN_BUILD_FUZZ=ON -DQUILLFEN_BUILD_TESTS=OFF -DQUILLFEN_WERROR=ON $(CMAKE_FLAGS) > /dev/null
 	cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 	@set -e; for target in $(FUZZ_TARGETS); do \

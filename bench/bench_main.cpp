@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "draw/frame.h"
+#include "interact/scene.h"
 #include "peer_lib2geom.h"
 #include "scan_table.h"
 #include "scenes.h"
@@ -25,11 +26,6 @@
 using namespace quillfen;
 
 namespace {
-
-// The cubic of a scene.
-Cubic curveOf(const Scene& scene) {
-    return {{scene.points[0], scene.points[1], scene.points[2], scene.points[3]}};
-}
 
 // Queries answered per curve by exact_batch: the scene's own Q and 63 more.
 constexpr int BATCH_SIZE = 64;
@@ -50,7 +46,7 @@ struct Fixture {
             sets[set] = scenesOf(SceneSet(set));
             peers[set] = buildPeerCurves(sets[set]);
             for (const Scene& scene : sets[set]) {
-                prepared[set].push_back(prepareCubic(curveOf(scene)));
+                prepared[set].push_back(prepareCubic(cubicOf(scene)));
                 batchQueries[set].push_back(queryPoint(scene));
                 for (int i = 1; i < BATCH_SIZE; ++i)
                     batchQueries[set].push_back(anotherQuery(SceneSet(set), scene, rng));
@@ -80,7 +76,7 @@ struct SceneCycle {
 
 std::vector<Scene> withShape(const std::vector<Scene>& scenes, bool box) {
     std::vector<Scene> shaped = scenes;
-    for (Scene& scene : shaped) scene.boxBounds = box;
+    for (Scene& scene : shaped) scene.bound = (box) ? Bound::Box : Bound::Capsule;
     return shaped;
 }
 
@@ -89,7 +85,8 @@ void runSearch(benchmark::State& state, bool box) {
     const std::vector<Scene> scenes = withShape(sceneSet(state), box);
     SceneCycle cycle{scenes};
     for (auto _ : state) {
-        runNearestSearch(f.search, cycle(), f.table, [](const SearchNode&) {});
+        runNearestSearch(f.search, cubicOf(cycle()), queryPoint(cycle()), cycle().bound, f.table,
+                         [](const SearchNode&) {});
         benchmark::DoNotOptimize(f.search.bestDistance);
     }
 }
@@ -115,7 +112,7 @@ void exact(benchmark::State& state) {
     SceneCycle cycle{sceneSet(state)};
     for (auto _ : state) {
         const Scene& scene = cycle();
-        NearestPoint result = nearestPoint(curveOf(scene), queryPoint(scene));
+        NearestPoint result = nearestPoint(cubicOf(scene), queryPoint(scene));
         benchmark::DoNotOptimize(result);
     }
 }
@@ -142,7 +139,7 @@ void exact_batch(benchmark::State& state) {
     int left = 0;
     for (auto _ : state) {
         if (left == 0) {
-            const PreparedCubic prepared = prepareCubic(curveOf(scenes[next]));
+            const PreparedCubic prepared = prepareCubic(cubicOf(scenes[next]));
             nearestPoints(prepared,
                           std::span<const Point2>(queries.data() + next * BATCH_SIZE, BATCH_SIZE),
                           out);
@@ -170,7 +167,10 @@ void frame(benchmark::State& state) {
     Fixture& f = fixture();
     NullCanvas canvas;
     SceneCycle cycle{sceneSet(state)};
-    for (auto _ : state) benchmark::DoNotOptimize(drawFrame(canvas, cycle(), f.table, f.search));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(drawFrame(canvas, cubicOf(cycle()), queryPoint(cycle()),
+                                           {cycle().bound, cycle().hideOutlines}, f.table,
+                                           f.search));
 }
 
 // The viewer's sets (random, adversarial) and, for the exact solvers, also the tiny
@@ -229,7 +229,7 @@ void comparePeer(const char* name, const std::vector<Scene>& scenes, const PeerC
         for (const Point2& p : scene.points)
             size = std::max({size, std::fabs(p.x), std::fabs(p.y)});
         const double tolerance = 1e-9 * size;
-        const NearestPoint exact = nearestPoint(curveOf(scene), queryPoint(scene));
+        const NearestPoint exact = nearestPoint(cubicOf(scene), queryPoint(scene));
         const PeerNearest peer = peerNearest(curves, i);
         if (std::fabs(exact.distance - peer.distance) <= tolerance) {
             ++agree;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "interact/scene.h"
+
 namespace quillfen {
 
 struct PeerCurves {

@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "interact/scene.h"
+
 namespace quillfen {
 
 std::vector<Scene> randomScenes() {

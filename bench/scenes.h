@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "curve/scene.h"
+#include "interact/scene.h"
 
 namespace quillfen {
 

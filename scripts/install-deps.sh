@@ -1,18 +1,93 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quillfen builds, tests and runs with, but only those
 # that are missing: a machine that has them all is left alone and needs no network.
-# Usage: install-deps.sh [EXTRA_PACKAGE...]  (extras: what one make target alone needs)
+#
+# Usage: install-deps.sh [GROUP...]   (no GROUP: all, every package below)
+#   viewer   configure the native build and build the viewer (make run)
+#   bench    the benchmarks and the peer they are measured against (make bench)
+#   web      build and serve the browser edition (make web, make web-build)
+#   bench-web  the page's frame cost in headless Chromium (make bench-web)
+#   fuzz     the libFuzzer targets (make fuzz)
+#   format   clang-format (make format, make format-check)
+#   test, all  every package below (make test, make sanitize, make build)
+#
+# Each package sits in one list below, so adding one is a one-line edit; NEEDS says
+# which lists each group takes.
 set -euo pipefail
 
-PACKAGES=(
-  cmake make g++ clang clang-format pkg-config
+# Configuring the native build at all: every program, the viewer's GL and GLUT
+# included, is found at configure time.
+NATIVE_PACKAGES=(
+  cmake make g++ pkg-config
+  nlohmann-json3-dev
   freeglut3-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev
-  libgtest-dev libbenchmark-dev
-  nlohmann-json3-dev python3
-  xvfb xauth libx11-dev libxtst-dev zlib1g-dev
-  emscripten node-acorn chromium chromium-driver python3-selenium
-  "$@"
 )
+# The test suite: unit tests, the real viewer under a private X server, the command
+# lines driven from Python.
+TEST_PACKAGES=(
+  libgtest-dev
+  python3
+  xvfb xauth libx11-dev libxtst-dev zlib1g-dev
+)
+# The browser edition: Emscripten, whose optimising link needs Debian's acorn, and
+# Python for serving the page.
+WEB_PACKAGES=(
+  cmake make
+  emscripten node-acorn
+  python3
+)
+# A headless browser to drive the page (the web.page test, make bench-web).
+BROWSER_PACKAGES=(
+  chromium chromium-driver python3-selenium
+)
+# The benchmarks; lib2geom (whose headers need Boost) is the peer they are timed against.
+BENCH_PACKAGES=(
+  libbenchmark-dev
+  lib2geom-dev libboost-dev
+)
+# The fuzz targets build with clang; its libFuzzer and sanitizer runtimes are added
+# below, for whichever clang version is installed.
+FUZZ_PACKAGES=(
+  clang
+)
+FORMAT_PACKAGES=(
+  clang-format
+)
+
+declare -A NEEDS=(
+  [viewer]="NATIVE"
+  [bench]="NATIVE BENCH"
+  [web]="WEB"
+  [bench-web]="WEB BROWSER"
+  [fuzz]="NATIVE FUZZ"
+  [format]="FORMAT"
+  [test]="NATIVE TEST WEB BROWSER BENCH FUZZ FORMAT"
+  [all]="NATIVE TEST WEB BROWSER BENCH FUZZ FORMAT"
+)
+
+usage() {
+  sed -n '5,12s/^# \{0,1\}//p' "$0" >&2
+}
+
+(($# > 0)) || set -- all
+lists=()
+for group in "$@"; do
+  if [[ -z ${NEEDS[$group]+set} ]]; then
+    echo "install-deps: unknown group '$group'" >&2
+    usage
+    exit 2
+  fi
+  for list in ${NEEDS[$group]}; do lists+=("$list"); done
+done
+
+PACKAGES=()
+with_clang=false
+for list in "${lists[@]}"; do
+  declare -n members="${list}_PACKAGES"
+  PACKAGES+=("${members[@]}")
+  unset -n members
+  [[ $list == FUZZ ]] && with_clang=true
+done
 
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
@@ -25,6 +100,8 @@ install_missing() {
     status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
     [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
   done
+  # A package named by two groups is asked for once.
+  mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk 'NF && !seen[$0]++')
   [[ ${#missing[@]} -eq 0 ]] && return 0
   echo "install-deps: installing ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
@@ -42,5 +119,7 @@ install_missing "${PACKAGES[@]}"
 
 # The sanitizer and libFuzzer runtimes of the clang that is installed, whichever
 # version the distribution's clang package brings.
-clang_major=$(clang --version | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)
-install_missing "libclang-rt-${clang_major}-dev"
+if $with_clang; then
+  clang_major=$(clang --version | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)
+  install_missing "libclang-rt-${clang_major}-dev"
+fi

@@ -18,20 +18,10 @@ const BernsteinTable& sharedTable() {
 
 }  // namespace
 
-NearestPoint nearestPoint(const std::array<Point2, 4>& control, Point2 q) {
-    return exactNearest(control.data(), q);
-}
-
-SearchResult searchNearest(const std::array<Point2, 4>& control, Point2 q, Bound bound) {
-    Scene scene = defaultScene();
-    for (std::size_t i = 0; i < control.size(); ++i) scene.points[i] = control[i];
-    scene.points[QUERY_POINT] = q;
-    scene.boxBounds = bound == Bound::Box;
-
+SearchResult searchNearest(const Cubic& curve, Point2 q, Bound bound) {
     SearchState state;
     resetSearch(state);
-    runNearestSearch(state, scene, sharedTable(), [](const SearchNode&) {});
-
+    runNearestSearch(state, curve, q, bound, sharedTable(), [](const SearchNode&) {});
     return searchFigures(state);
 }
 

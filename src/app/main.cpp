@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/gl_canvas.h"
-#include "app/input.h"
-#include "app/view.h"
 #include "app/viewer_options.h"
 #include "curve/bernstein.h"
-#include "curve/scene.h"
 #include "draw/frame.h"
+#include "interact/input.h"
+#include "interact/scene.h"
+#include "interact/view.h"
 #include "search/search.h"
 
 namespace quillfen {
@@ -50,7 +50,8 @@ void initWindow(const ViewerOptions& options) {
 
 void display() {
     glClear(GL_COLOR_BUFFER_BIT);
-    drawFrame(gCanvas, gScene, gTable, gSearch);
+    drawFrame(gCanvas, cubicOf(gScene), queryPoint(gScene), {gScene.bound, gScene.hideOutlines},
+              gTable, gSearch);
     glutSwapBuffers();
 }
 

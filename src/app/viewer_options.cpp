@@ -132,7 +132,7 @@ void applyViewerOptions(Scene& scene, const ViewerOptions& options) {
         for (std::size_t i = 0; i < SCENE_POINT_COUNT; ++i)
             scene.points[i] = {options.points[2 * i], options.points[2 * i + 1]};
     }
-    scene.boxBounds = options.box;
+    scene.bound = options.box ? Bound::Box : Bound::Capsule;
     scene.hideOutlines = options.hideOutlines;
 }
 

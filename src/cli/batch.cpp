@@ -26,13 +26,13 @@ std::string readScene(const LineRead& line, SceneNumbers& parsed) {
 // Both bounds on one scene, into the summary.
 void summarize(BatchSummary& summary, SearchState& state, Scene scene,
                const BernsteinTable& table) {
-    const ExactNearest exact =
-        summary.exact ? exactNearest(scene.points, queryPoint(scene)) : ExactNearest{};
-    const ExactNearest* measured = summary.exact ? &exact : nullptr;
-    scene.boxBounds = false;
+    const NearestPoint exact =
+        summary.exact ? nearestPoint(cubicOf(scene), queryPoint(scene)) : NearestPoint{};
+    const NearestPoint* measured = summary.exact ? &exact : nullptr;
+    scene.bound = Bound::Capsule;
     searchScene(state, scene, table);
     recordSearch(summary.capsule, searchFigures(state), measured);
-    scene.boxBounds = true;
+    scene.bound = Bound::Box;
     searchScene(state, scene, table);
     recordSearch(summary.box, searchFigures(state), measured);
 }
@@ -69,7 +69,7 @@ int runBatch(LineReader& in, std::ostream& out, std::ostream& err, const BatchOp
             status = STATUS_BAD_LINE;
             continue;
         }
-        const Scene scene = sceneFromNumbers(parsed.numbers, options.boxBounds);
+        const Scene scene = sceneFromNumbers(parsed.numbers, options.bound);
         if (options.summary) {
             summarize(summary, *state, scene, table);
         } else {

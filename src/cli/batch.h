@@ -22,9 +22,9 @@
 namespace quillfen {
 
 struct BatchOptions {
-    bool boxBounds = false;  // rounded boxes instead of capsules (not with summary)
-    bool exact = false;      // add the exact nearest point and the search's error
-    bool summary = false;    // one object comparing both bounds instead of a line per scene
+    Bound bound = Bound::Capsule;  // the search's bound (not with summary)
+    bool exact = false;            // add the exact nearest point and the search's error
+    bool summary = false;          // one object comparing both bounds instead of a line per scene
 };
 
 // Answers every scene line of `in`. Returns STATUS_OK, STATUS_BAD_LINE when some line

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "curve/scene.h"
+#include "interact/scene.h"
 
 namespace quillfen {
 

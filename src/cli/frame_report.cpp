@@ -39,18 +39,20 @@ Json reportNumber(double v) {
 
 void searchScene(SearchState& state, const Scene& scene, const BernsteinTable& table) {
     resetSearch(state);
-    runNearestSearch(state, scene, table, [](const SearchNode&) {});
+    runNearestSearch(state, cubicOf(scene), queryPoint(scene), scene.bound, table,
+                     [](const SearchNode&) {});
 }
 
 void drawScene(Canvas& canvas, SearchState& state, const Scene& scene,
                const BernsteinTable& table) {
     resetSearch(state);
-    drawFrame(canvas, scene, table, state);
+    drawFrame(canvas, cubicOf(scene), queryPoint(scene), {scene.bound, scene.hideOutlines}, table,
+              state);
 }
 
 std::string formatReport(const Scene& scene, const SearchState& state, bool withExact) {
     Json json;
-    json["shape"] = scene.boxBounds ? "box" : "capsule";
+    json["shape"] = scene.bound == Bound::Box ? "box" : "capsule";
     Json points = Json::array();
     for (const Point2& p : scene.points) points.push_back(pointPair(p));
     json["points"] = std::move(points);
@@ -68,7 +70,7 @@ std::string formatReport(const Scene& scene, const SearchState& state, bool with
         json["nearest"] = nullptr;
     }
     if (withExact) {
-        const ExactComparison c = compareWithExact(scene, figures);
+        const ExactComparison c = compareWithExact(cubicOf(scene), queryPoint(scene), figures);
         // With no search result there is nothing to measure the exact point against.
         const Json error = c.hasError ? reportNumber(c.error) : Json(nullptr);
         json["exact"] = {{"x", reportNumber(c.exact.point.x)},

@@ -14,16 +14,11 @@
 #include <string>
 
 #include "curve/bernstein.h"
-#include "curve/scene.h"
 #include "draw/canvas.h"
+#include "interact/scene.h"
 #include "search/search.h"
 
 namespace quillfen {
-
-struct ReportOptions {
-    bool boxBounds = false;  // rounded boxes instead of capsules
-    bool exact = false;      // add the exact nearest point and the search's error
-};
 
 // Resets `state` and runs the search on `scene`, drawing nothing.
 void searchScene(SearchState& state, const Scene& scene, const BernsteinTable& table);

@@ -21,7 +21,7 @@ namespace {
 
 int runSingle(const FrameOptions& options, const BernsteinTable& table) {
     Scene scene = options.pointsGiven ? sceneFromNumbers(options.points) : defaultScene();
-    scene.boxBounds = options.box;
+    scene.bound = options.box ? Bound::Box : Bound::Capsule;
     scene.hideOutlines = options.hideOutlines;
     scene.windowWidth = options.width;
     scene.windowHeight = options.height;
@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     // The reader's buffer is large, and the SearchState is too: both live on the heap.
     const std::unique_ptr<LineReader> input = std::make_unique<LineReader>(STDIN_FILENO);
-    return runBatch(*input, std::cout, std::cerr, {options.box, options.exact, options.summary},
+    return runBatch(*input, std::cout, std::cerr,
+                    {options.box ? Bound::Box : Bound::Capsule, options.exact, options.summary},
                     table);
 }

@@ -6,6 +6,7 @@
 // Fixed-size, no allocation. Rows outside 0..1024 do not exist; callers never ask.
 #pragma once
 
+#include "cubic.h"
 #include "point2.h"
 
 namespace quillfen {
@@ -42,10 +43,10 @@ inline int rowForParameter(double t) {
     return static_cast<int>(t * TABLE_STEPS);
 }
 
-// Curve point of row k (0..1024) for the control points ctrl[0..3]. Each coordinate
-// sums P0*B0 + P1*B1 + P2*B2 + P3*B3 from 0.0, in that order, so results are
-// reproducible to the bit.
-inline Point2 evaluateRow(const BernsteinTable& table, const Point2* ctrl, int k) {
+// Point of the curve at row k (0..1024). Each coordinate sums P0*B0 + P1*B1 + P2*B2 +
+// P3*B3 from 0.0, in that order, so results are reproducible to the bit.
+inline Point2 evaluateRow(const BernsteinTable& table, const Cubic& curve, int k) {
+    const Point2* ctrl = curve.p;
     const double* b = table.rows[k];
     double x = 0.0;
     double y = 0.0;

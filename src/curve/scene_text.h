@@ -9,7 +9,7 @@
 // be '+' (`-12.5`, `3e2`, `.5`, `1.`). No leading '+', no hexadecimal, no "inf" or
 // "nan"; the locale never matters. A value too small for a double reads as what the
 // nearest double is (a subnormal, or zero with the number's sign), like any other
-// rounding. Every coordinate must lie within +-COORDINATE_BOUND (scene.h).
+// rounding. Every coordinate must lie within +-COORDINATE_BOUND (cubic.h).
 //
 // Only the error message allocates.
 #pragma once
@@ -19,9 +19,12 @@
 #include <string>
 #include <string_view>
 
-#include "scene.h"
+#include "cubic.h"
 
 namespace quillfen {
+
+// A scene is ten numbers: X0, Y0, ..., X3, Y3 of the control points, then QX, QY.
+inline constexpr int SCENE_NUMBER_COUNT = 10;
 
 inline constexpr std::size_t QUOTED_TOKEN_LIMIT = 32;  // longer bad tokens are cut in messages
 

@@ -13,36 +13,35 @@ void drawConnector(Canvas& canvas, const Point2& q, const Point2& nearest) {
     canvas.end();
 }
 
-void drawCurve(Canvas& canvas, const Scene& scene, const BernsteinTable& table) {
+void drawCurve(Canvas& canvas, const Cubic& curve, const BernsteinTable& table) {
     canvas.setLineWidth(CURVE_WIDTH);
     canvas.setColor(CURVE_COLOR);
     canvas.begin(Primitive::LineStrip);
     for (int k = 0; k <= TABLE_STEPS; k += CURVE_ROW_STRIDE) {
-        const Point2 p = evaluateRow(table, scene.points, k);
+        const Point2 p = evaluateRow(table, curve, k);
         canvas.vertex(p.x, p.y);
     }
     canvas.end();
 }
 
-void drawPoints(Canvas& canvas, const Scene& scene) {
+void drawPoints(Canvas& canvas, const Cubic& curve, Point2 q) {
     canvas.begin(Primitive::Points);
     canvas.setColor(CONTROL_POINT_COLOR);
-    for (int i = 0; i < CONTROL_POINT_COUNT; ++i)
-        canvas.vertex(scene.points[i].x, scene.points[i].y);
+    for (const Point2& p : curve.p) canvas.vertex(p.x, p.y);
     canvas.setColor(QUERY_POINT_COLOR);
-    canvas.vertex(queryPoint(scene).x, queryPoint(scene).y);
+    canvas.vertex(q.x, q.y);
     canvas.end();
 }
 
-int drawFrame(Canvas& canvas, const Scene& scene, const BernsteinTable& table,
-              SearchState& search) {
+int drawFrame(Canvas& canvas, const Cubic& curve, Point2 q, const OutlineStyle& style,
+              const BernsteinTable& table, SearchState& search) {
     int outlineCount = 0;
-    runNearestSearch(search, scene, table, [&](const SearchNode& node) {
-        drawOutline(canvas, scene, outlineCount, node);
+    runNearestSearch(search, curve, q, style.bound, table, [&](const SearchNode& node) {
+        drawOutline(canvas, style, outlineCount, node);
     });
-    drawConnector(canvas, queryPoint(scene), search.bestPoint);
-    drawCurve(canvas, scene, table);
-    drawPoints(canvas, scene);
+    drawConnector(canvas, q, search.bestPoint);
+    drawCurve(canvas, curve, table);
+    drawPoints(canvas, curve, q);
     return outlineCount;
 }
 

@@ -7,9 +7,10 @@
 #pragma once
 
 #include "../curve/bernstein.h"
-#include "../curve/scene.h"
+#include "../curve/cubic.h"
 #include "../search/search.h"
 #include "canvas.h"
+#include "outline.h"
 
 namespace quillfen {
 
@@ -26,13 +27,15 @@ inline constexpr double POINT_SIZE = 6.0;  // pixels; the backend sets it once
 void drawConnector(Canvas& canvas, const Point2& q, const Point2& nearest);
 
 // The curve as a line strip through every 16th table row, t = 0 to 1.
-void drawCurve(Canvas& canvas, const Scene& scene, const BernsteinTable& table);
+void drawCurve(Canvas& canvas, const Cubic& curve, const BernsteinTable& table);
 
 // One batch of points: P0..P3 in red, then Q in dark green.
-void drawPoints(Canvas& canvas, const Scene& scene);
+void drawPoints(Canvas& canvas, const Cubic& curve, Point2 q);
 
-// Runs the search on the scene, drawing each retired node's outline as it is retired,
-// then the connector, the curve and the points. Returns the number of outlines drawn.
-int drawFrame(Canvas& canvas, const Scene& scene, const BernsteinTable& table, SearchState& search);
+// Runs the search for q with the style's bound, drawing each retired node's outline as
+// it is retired, then the connector, the curve and the points. Returns the number of
+// outlines drawn.
+int drawFrame(Canvas& canvas, const Cubic& curve, Point2 q, const OutlineStyle& style,
+              const BernsteinTable& table, SearchState& search);
 
 }  // namespace quillfen

@@ -81,11 +81,12 @@ void drawRoundedBox(Canvas& canvas, const Point2& p0, const Point2& p1, double r
 }
 }  // namespace
 
-void drawOutline(Canvas& canvas, const Scene& scene, int& outlineCount, const SearchNode& node) {
-    if (scene.hideOutlines) return;
+void drawOutline(Canvas& canvas, const OutlineStyle& style, int& outlineCount,
+                 const SearchNode& node) {
+    if (style.hidden) return;
     canvas.setLineWidth(OUTLINE_WIDTH);
     canvas.setColor(outlineColor(outlineCount++));
-    if (scene.boxBounds)
+    if (style.bound == Bound::Box)
         drawRoundedBox(canvas, node.p0, node.p1, node.radius);
     else
         drawCapsule(canvas, node.p0, node.p1, node.radius);

@@ -1,7 +1,7 @@
 // outline.h — draws the region of a search node the search retired.
 //
-// The shape follows the scene's boxBounds (capsule or rounded box, as bounds.h
-// defines them). Outlines fade within a frame: the k-th (from 0) is coloured
+// The shape follows the frame's bound (capsule or rounded box, as bounds.h defines
+// them). Outlines fade within a frame: the k-th (from 0) is coloured
 // (d, d, 1) with d = 0.8 * 0.9^k, from pale blue towards deep blue. Arcs are line
 // strips with a vertex every ARC_STEP radians plus the exact end vertex. Degenerate
 // capsules draw what the region really is (the chord, a circle, or nothing), so
@@ -10,7 +10,7 @@
 
 #include <numbers>
 
-#include "../curve/scene.h"
+#include "../search/bound.h"
 #include "../search/search_node.h"
 #include "canvas.h"
 
@@ -26,7 +26,14 @@ void drawArc(Canvas& canvas, double cx, double cy, double r, double a0, double a
 // Colour of the k-th outline of a frame (k >= 0).
 Rgb outlineColor(int k);
 
-// Draws node's region unless the scene hides outlines; then advances outlineCount.
-void drawOutline(Canvas& canvas, const Scene& scene, int& outlineCount, const SearchNode& node);
+// How a frame draws the regions the search retired: in the search's own bound, or not at all.
+struct OutlineStyle {
+    Bound bound = Bound::Capsule;
+    bool hidden = false;
+};
+
+// Draws node's region unless the style hides outlines; then advances outlineCount.
+void drawOutline(Canvas& canvas, const OutlineStyle& style, int& outlineCount,
+                 const SearchNode& node);
 
 }  // namespace quillfen

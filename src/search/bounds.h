@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "../curve/cubic.h"
 #include "../curve/point2.h"
 #include "child_pair.h"
 
@@ -26,8 +27,8 @@ inline double distanceBetween(const Point2& a, const Point2& b) {
 }
 
 // 0.75 * max(|P0 - 2 P1 + P2|, |P1 - 2 P2 + P3|), formed as (max * 3) * 0.25: for a
-// cubic the curve never strays further than that from its chord. ctrl = P0..P3.
-double rootRadius(const Point2* ctrl);
+// cubic the curve never strays further than that from its chord.
+double rootRadius(const Cubic& curve);
 
 // The cross product q x d - p0 x p1, formed from absolute coordinates, has terms as
 // large as M = |q.x dy| + |q.y dx| + |p0.x p1.y| + |p1.x p0.y|, so the distance it gives
@@ -108,16 +109,16 @@ inline ChordPair chordPairOf(const Point2& a, const Point2& m, const Point2& b) 
 
 // A bound, for one search, on the magnitude M that crossIsUnreliable computes for any of
 // its chords, so that a chord with M_bound <= 2^44 |d|^2 is known to be reliable
-// without working M out. `points`: the control points and Q. Derivation: every curve
+// without working M out, from the curve's control points and Q. Derivation: every curve
 // point the search meets is a table row, a sum of control coordinates times weights
 // that are non-negative and sum to 1 (bernstein.h), so with E the largest |coordinate|
-// among `points` each of its coordinates is at most E (1 + 8 eps) after rounding, and
-// S = E (1 + 2^-30) bounds them and Q's. Then |dx|, |dy| <= 2S, the four products of M
-// are at most 2S^2, 2S^2, S^2 and S^2, and rounding is monotonic, so the rounded M never
-// exceeds ((2X + 2X) + X) + X with X = S * S, all rounded as M is. A NaN coordinate
-// leaves E alone (and makes M NaN, which is never unreliable); an infinite one makes the
-// bound infinite, which sends every chord to the full test.
-double crossMagnitudeBound(const Point2* points, int count);
+// among the control points and Q each of its coordinates is at most E (1 + 8 eps) after rounding,
+// and S = E (1 + 2^-30) bounds them and Q's. Then |dx|, |dy| <= 2S, the four products of M are at
+// most 2S^2, 2S^2, S^2 and S^2, and rounding is monotonic, so the rounded M never exceeds ((2X +
+// 2X) + X) + X with X = S * S, all rounded as M is. A NaN coordinate leaves E alone (and makes M
+// NaN, which is never unreliable); an infinite one makes the bound infinite, which sends every
+// chord to the full test.
+double crossMagnitudeBound(const Cubic& curve, Point2 q);
 
 // True when a lane's absolute cross product could be unreliable: the full test
 // (crossIsUnreliable) is then needed for that pair of chords.

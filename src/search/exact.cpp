@@ -412,6 +412,47 @@ double solveBracket(const PreparedCubic& pc, Point2 d, double lo, double hi, dou
     return s.x;
 }
 
+// f at t from its factors, as halleyStep works it out.
+double stationaryAt(const PreparedCubic& pc, Point2 d, double t) {
+    const Point2 r = ((pc.a * t + pc.b) * t + pc.c) * t + d;
+    const Point2 v = (pc.a3 * t + pc.b2) * t + pc.c;
+    return r.x * v.x + r.y * v.y;
+}
+
+// Roots this near an end of their bracket are checked against the factored form there.
+constexpr double END_REACH = 0x1p-50;
+constexpr int MAX_WIDENINGS = 64;
+
+// Near a cluster of roots (Q at a cusp: f vanishes there to third order) f is smaller
+// than the rounding of its Bernstein coefficients, and their signs can place a bracket
+// beside the root instead of around it. Halley steps, which read f from its factors,
+// then end at the bracket's end. So when a root ends there and f's factored sign at
+// that end shows the root lies beyond, the bracket is widened outwards, doubling,
+// until the factored f changes sign, and the root is solved again there.
+double checkedRoot(const PreparedCubic& pc, Point2 d, double lo, double hi, double root) {
+    const bool atHi = hi - root <= END_REACH && hi < 1.0;
+    const bool atLo = root - lo <= END_REACH && lo > 0.0;
+    if (atHi == atLo) return root;
+    const double end = atHi ? hi : lo;
+    const double fEnd = stationaryAt(pc, d, end);
+    if (atHi ? fEnd > 0.0 : fEnd < 0.0) return root;
+    double near = end;
+    double width = hi - lo;
+    for (int i = 0; i < MAX_WIDENINGS; ++i) {
+        const double far = atHi ? std::min(near + width, 1.0) : std::max(near - width, 0.0);
+        const double fFar = stationaryAt(pc, d, far);
+        if (atHi ? fFar > 0.0 : fFar < 0.0) {
+            const double a = atHi ? near : far;
+            const double b = atHi ? far : near;
+            return solveBracket(pc, d, a, b, 0.5 * (a + b));
+        }
+        if (far == 0.0 || far == 1.0) return far;
+        near = far;
+        width *= 2.0;
+    }
+    return near;
+}
+
 // ---------------------------------------------------------------------------------
 // Candidates.
 
@@ -455,6 +496,12 @@ void startQuery(const PreparedCubic& pc, Point2 q, Query& query) {
     double c[6];
     coefficientsOf(pc, query.d, c);
     isolate(c, query.iso);
+}
+
+void checkRoots(const PreparedCubic& pc, Query& query) {
+    for (int i = 0; i < query.iso.brackets; ++i)
+        query.root[i] =
+            checkedRoot(pc, query.d[0], query.iso.lo[i], query.iso.hi[i], query.root[i]);
 }
 
 Best bestOf(const Query& query) {
@@ -574,6 +621,7 @@ NearestPoint nearestPoint(const PreparedCubic& curve, Point2 q) {
     Query query;
     startQuery(curve, q, query);
     solveQuery(curve, query);
+    checkRoots(curve, query);
     return answerAt(curve.curve, bestOf(query));
 }
 
@@ -590,8 +638,10 @@ void nearestPoints(const PreparedCubic& curve, std::span<const Point2> queries,
         for (int i = 0; i < count; ++i)
             startQuery(curve, queries[first + std::size_t(i)], batch[i]);
         solveInLockstep(curve, batch, count);
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
+            checkRoots(curve, batch[i]);
             out[first + std::size_t(i)] = answerAt(curve.curve, bestOf(batch[i]));
+        }
     }
 }
 
@@ -600,6 +650,7 @@ NearestPointSet allNearestPoints(const Cubic& curve, Point2 q, double tolerance)
     Query query;
     startQuery(pc, q, query);
     solveQuery(pc, query);
+    checkRoots(pc, query);
     const Best best = bestOf(query);
     const Isolation& iso = query.iso;
 

@@ -93,10 +93,4 @@ struct NearestPointSet {
 NearestPointSet allNearestPoints(const Cubic& curve, Point2 q,
                                  double tolerance = DEFAULT_ALL_NEAREST_TOLERANCE);
 
-// The former names, for callers not yet moved to the Cubic type.
-using ExactNearest = NearestPoint;
-inline NearestPoint exactNearest(const Point2* ctrl, const Point2& q) {
-    return nearestPoint(Cubic{{ctrl[0], ctrl[1], ctrl[2], ctrl[3]}}, q);
-}
-
 }  // namespace quillfen

@@ -16,11 +16,11 @@ SearchFigures searchFigures(const SearchState& state) {
             state.maxQueue};
 }
 
-ExactComparison compareWithExact(const Scene& scene, const SearchFigures& figures) {
-    return compareWithExact(exactNearest(scene.points, queryPoint(scene)), figures);
+ExactComparison compareWithExact(const Cubic& curve, Point2 q, const SearchFigures& figures) {
+    return compareWithExact(nearestPoint(curve, q), figures);
 }
 
-ExactComparison compareWithExact(const ExactNearest& exact, const SearchFigures& figures) {
+ExactComparison compareWithExact(const NearestPoint& exact, const SearchFigures& figures) {
     return {exact, figures.found, figures.found ? figures.distance - exact.distance : 0.0};
 }
 

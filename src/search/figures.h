@@ -7,8 +7,8 @@
 // only when the search found a sample. No allocation.
 #pragma once
 
+#include "../curve/cubic.h"
 #include "../curve/point2.h"
-#include "../curve/scene.h"
 #include "exact.h"
 
 namespace quillfen {
@@ -30,16 +30,16 @@ struct SearchFigures {
 SearchFigures searchFigures(const SearchState& state);
 
 struct ExactComparison {
-    ExactNearest exact;  // the exact nearest point of the scene's cubic to Q
+    NearestPoint exact;  // the exact nearest point of the scene's cubic to Q
     bool hasError;       // false when the search found no sample to compare
     double error;        // search distance - exact distance (when hasError)
 };
 
-// The exact nearest point for the scene, measured against the search's figures.
-ExactComparison compareWithExact(const Scene& scene, const SearchFigures& figures);
+// The exact point of `curve` nearest q, measured against the search's figures.
+ExactComparison compareWithExact(const Cubic& curve, Point2 q, const SearchFigures& figures);
 
 // The same measurement against an exact point already solved (both bounds of a scene
 // share one).
-ExactComparison compareWithExact(const ExactNearest& exact, const SearchFigures& figures);
+ExactComparison compareWithExact(const NearestPoint& exact, const SearchFigures& figures);
 
 }  // namespace quillfen

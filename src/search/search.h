@@ -40,7 +40,8 @@
 #include <cstdint>
 
 #include "../curve/bernstein.h"
-#include "../curve/scene.h"
+#include "../curve/cubic.h"
+#include "bound.h"
 #include "bounds.h"
 #include "child_pair.h"
 #include "node_queue.h"
@@ -93,20 +94,20 @@ struct SearchInputs {
     Pair crossBound;  // crossMagnitudeBound of the control points and Q
 };
 
-inline SearchInputs inputsOf(const Scene& scene, const BernsteinTable& table) {
+inline SearchInputs inputsOf(const Cubic& curve, Point2 q, const BernsteinTable& table) {
     SearchInputs in;
     in.table = &table;
-    in.qx = splat(queryPoint(scene).x);
-    in.qy = splat(queryPoint(scene).y);
+    in.qx = splat(q.x);
+    in.qy = splat(q.y);
     for (int i = 0; i < CONTROL_POINT_COUNT; ++i) {
-        in.cx[i] = splat(scene.points[i].x);
-        in.cy[i] = splat(scene.points[i].y);
+        in.cx[i] = splat(curve.p[i].x);
+        in.cy[i] = splat(curve.p[i].y);
     }
     // Each level's radius is its parent's times 0.25, the same product every child takes.
-    double radius = rootRadius(scene.points);
+    double radius = rootRadius(curve);
     for (int level = 0; level <= MAX_LEVEL; ++level, radius *= CHILD_RADIUS_FACTOR)
         in.levelRadius[level] = splat(radius);
-    in.crossBound = splat(crossMagnitudeBound(scene.points, SCENE_POINT_COUNT));
+    in.crossBound = splat(crossMagnitudeBound(curve, q));
     return in;
 }
 
@@ -239,12 +240,12 @@ template <class Sink>
 // The keys of both halves of the piece over rows first .. last, split at row mid.
 // Box keys take no division: they are all left to the comparison with `best`. Without
 // CROSS_TESTED, chords must have been cleared by crossMayBeUnreliable.
-template <bool BOX, bool CROSS_TESTED>
+template <Bound BOUND, bool CROSS_TESTED>
 inline KeyPair childKeys(const SearchState& state, const SearchInputs& in, const ChordPair& chords,
                          int first, int mid, int last, int level, double best) {
     const Point2* p = state.rowPoint;
     const Pair r = in.levelRadius[level];
-    if constexpr (BOX) {
+    if constexpr (BOUND == Bound::Box) {
         const Pair keys = boxKeyPair(p[first], p[mid], p[last], r, in.qx, in.qy);
         return {keys, keys, 0, 0};
     } else {
@@ -256,9 +257,9 @@ inline KeyPair childKeys(const SearchState& state, const SearchInputs& in, const
 
 // Both halves' chords, which capsule keys are worked out from; rounded boxes read the
 // rows themselves and get none.
-template <bool BOX>
+template <Bound BOUND>
 inline ChordPair chordsOf(const SearchState& state, int first, int mid, int last) {
-    if constexpr (BOX) {
+    if constexpr (BOUND == Bound::Box) {
         return ChordPair{};
     } else {
         const Point2* p = state.rowPoint;
@@ -268,9 +269,9 @@ inline ChordPair chordsOf(const SearchState& state, int first, int mid, int last
 
 // True when the capsule keys of these chords cannot be worked out without the test for
 // an unreliable cross product; rounded boxes never need it.
-template <bool BOX, bool CROSS_TESTED>
+template <Bound BOUND, bool CROSS_TESTED>
 inline bool needsCrossTest(const ChordPair& chords, const SearchInputs& in) {
-    if constexpr (BOX || CROSS_TESTED) return false;
+    if constexpr (BOUND == Bound::Box || CROSS_TESTED) return false;
     return crossMayBeUnreliable(chords, in.crossBound);
 }
 
@@ -280,7 +281,7 @@ inline bool needsCrossTest(const ChordPair& chords, const SearchInputs& in) {
 // midpoint row is its own first row, evaluated again to the same bits. Both cost less
 // than a branch. Returns false, having changed nothing, when the chords need the cross
 // product test and CROSS_TESTED is off.
-template <bool BOX, bool CROSS_TESTED, class Sink>
+template <Bound BOUND, bool CROSS_TESTED, class Sink>
 bool expand(Progress& run, SearchState& state, const SearchInputs& in, const Piece& parent,
             Sink& sink) {
     const int level = parent.level + 1;
@@ -288,12 +289,12 @@ bool expand(Progress& run, SearchState& state, const SearchInputs& in, const Pie
     const int half = halfSpan(parent.level);  // rows from the piece's first row to its midpoint
     const int mid = first + half;
     const int last = mid + half;
-    const ChordPair chords = chordsOf<BOX>(state, first, mid, last);
-    if (needsCrossTest<BOX, CROSS_TESTED>(chords, in)) return false;
+    const ChordPair chords = chordsOf<BOUND>(state, first, mid, last);
+    if (needsCrossTest<BOUND, CROSS_TESTED>(chords, in)) return false;
     offerRow(run, state, mid);
 
-    const KeyPair keys =
-        childKeys<BOX, CROSS_TESTED>(state, in, chords, first, mid, last, level, run.bestDistance);
+    const KeyPair keys = childKeys<BOUND, CROSS_TESTED>(state, in, chords, first, mid, last, level,
+                                                        run.bestDistance);
     const int left = run.nodeCount;
     recordChildren(state, in, left, level, first, mid, last, keys.keys);
     meetRows(state, in, first + half / 2, mid + half / 2);
@@ -307,7 +308,7 @@ bool expand(Progress& run, SearchState& state, const SearchInputs& in, const Pie
 // Splits pieces, `top` first, until a node at the depth limit leaves the queue or the
 // queue runs dry (true), or, with CROSS_TESTED off, until a piece's chords need the
 // cross product test (false: `top` is that piece's entry, still to be split).
-template <bool BOX, bool CROSS_TESTED, class Sink>
+template <Bound BOUND, bool CROSS_TESTED, class Sink>
 [[gnu::always_inline]] inline bool splitPieces(Progress& run, SearchState& state,
                                                const SearchInputs& in, QueueEntry& top,
                                                Sink& sink) {
@@ -317,7 +318,7 @@ template <bool BOX, bool CROSS_TESTED, class Sink>
             retire(state, top.node, sink);
             return true;
         }
-        if (!expand<BOX, CROSS_TESTED>(run, state, in, piece, sink)) return false;
+        if (!expand<BOUND, CROSS_TESTED>(run, state, in, piece, sink)) return false;
     }
     return true;
 }
@@ -325,14 +326,14 @@ template <bool BOX, bool CROSS_TESTED, class Sink>
 // Sets up the root in pool slot 0 and queues it; the root is never tested against
 // bestDistance. Its key is the left lane of a split at its own end, a chord from row 0
 // to row 1024 like any other.
-template <bool BOX>
+template <Bound BOUND>
 void plantRoot(Progress& run, SearchState& state, const SearchInputs& in) {
     meetRows(state, in, 0, TABLE_STEPS);
     offerRow(run, state, 0);
     offerRow(run, state, TABLE_STEPS);
-    const ChordPair chords = chordsOf<BOX>(state, 0, TABLE_STEPS, TABLE_STEPS);
+    const ChordPair chords = chordsOf<BOUND>(state, 0, TABLE_STEPS, TABLE_STEPS);
     const double key = leftLane(
-        childKeys<BOX, true>(state, in, chords, 0, TABLE_STEPS, TABLE_STEPS, 0, run.bestDistance)
+        childKeys<BOUND, true>(state, in, chords, 0, TABLE_STEPS, TABLE_STEPS, 0, run.bestDistance)
             .keys);
     recordNode(state, in, 0, 0, 0, TABLE_STEPS, key);
     run.nodeCount = 1;
@@ -357,21 +358,21 @@ inline void settle(SearchState& state, const Progress& run, int lastRetired) {
 
 // Never inlined: inside a caller's loop the search shares the caller's registers and
 // keeps more of its own state in memory; as a call of its own it runs about 3% faster.
-template <bool BOX, class Sink>
-[[gnu::noinline]] void search(SearchState& state, const Scene& scene, const BernsteinTable& table,
-                              Sink& sink) {
-    const SearchInputs in = inputsOf(scene, table);
+template <Bound BOUND, class Sink>
+[[gnu::noinline]] void search(SearchState& state, const Cubic& curve, Point2 q,
+                              const BernsteinTable& table, Sink& sink) {
+    const SearchInputs in = inputsOf(curve, q, table);
     Progress run;
     nodeQueueClear(state.queue);
-    plantRoot<BOX>(run, state, in);
+    plantRoot<BOUND>(run, state, in);
 
     // A queue that runs dry ends the search like a node at the depth limit, with
     // nothing left to drain. The capsule search leaves out the cross product test until
     // the first piece whose chords might need it, and keeps it from there on; box keys
     // have no cross product.
     QueueEntry top = nodeQueuePopEntry(state.queue);
-    if (BOX || !splitPieces<BOX, false>(run, state, in, top, sink))
-        splitPieces<BOX, true>(run, state, in, top, sink);
+    if (BOUND == Bound::Box || !splitPieces<BOUND, false>(run, state, in, top, sink))
+        splitPieces<BOUND, true>(run, state, in, top, sink);
     int lastRetired = top.node != NO_NODE ? 1 : 0;  // the node at the depth limit, if one ended it
     for (int left = nodeQueuePop(state.queue); left != NO_NODE; left = nodeQueuePop(state.queue)) {
         retire(state, left, sink);
@@ -390,15 +391,16 @@ inline void resetSearch(SearchState& state) {
     state.bestRow = NO_ROW;
 }
 
-// One complete search on `scene` with the table; every retired node goes to
-// sink(const SearchNode&). Leaves the figures and the nearest sample in `state`.
+// One complete search for the point of `curve` nearest q, with regions of the given
+// bound and the table; every retired node goes to sink(const SearchNode&). Leaves the
+// figures and the nearest sample in `state`.
 template <class Sink>
-void runNearestSearch(SearchState& state, const Scene& scene, const BernsteinTable& table,
-                      Sink&& sink) {
-    if (scene.boxBounds)
-        search_detail::search<true>(state, scene, table, sink);
+void runNearestSearch(SearchState& state, const Cubic& curve, Point2 q, Bound bound,
+                      const BernsteinTable& table, Sink&& sink) {
+    if (bound == Bound::Box)
+        search_detail::search<Bound::Box>(state, curve, q, table, sink);
     else
-        search_detail::search<false>(state, scene, table, sink);
+        search_detail::search<Bound::Capsule>(state, curve, q, table, sink);
 }
 
 }  // namespace quillfen

@@ -14,12 +14,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/input.h"
-#include "app/view.h"
 #include "curve/bernstein.h"
-#include "curve/scene.h"
 #include "curve/scene_text.h"
 #include "draw/frame.h"
+#include "interact/input.h"
+#include "interact/scene.h"
+#include "interact/view.h"
 #include "search/figures.h"
 #include "search/search.h"
 #include "web/web_canvas.h"
@@ -95,7 +95,7 @@ bool sameBits(double a, double b) {
 
 bool sameFrame(const DrawnState& drawn, const Scene& scene, const ViewTransform& view,
                double ratio) {
-    if (!drawn.valid || drawn.scene.boxBounds != scene.boxBounds ||
+    if (!drawn.valid || drawn.scene.bound != scene.bound ||
         drawn.scene.hideOutlines != scene.hideOutlines || !sameBits(drawn.pixelRatio, ratio) ||
         !sameBits(drawn.view.zoom, view.zoom) || !sameBits(drawn.view.center.x, view.center.x) ||
         !sameBits(drawn.view.center.y, view.center.y))
@@ -109,9 +109,9 @@ bool sameFrame(const DrawnState& drawn, const Scene& scene, const ViewTransform&
 
 void recordFigures() {
     const SearchFigures f = searchFigures(gSearch);
-    const ExactComparison c = compareWithExact(gScene, f);
+    const ExactComparison c = compareWithExact(cubicOf(gScene), queryPoint(gScene), f);
     gFigures[FIG_FOUND] = f.found ? 1.0 : 0.0;
-    gFigures[FIG_BOX] = gScene.boxBounds ? 1.0 : 0.0;
+    gFigures[FIG_BOX] = gScene.bound == Bound::Box ? 1.0 : 0.0;
     gFigures[FIG_HIDDEN] = gScene.hideOutlines ? 1.0 : 0.0;
     for (int i = 0; i < SCENE_POINT_COUNT; ++i) {
         gFigures[FIG_POINTS + 2 * i] = gScene.points[i].x;
@@ -134,7 +134,8 @@ void recordFigures() {
 
 void drawNow() {
     gCanvas.beginFrame(gScene, gView);
-    drawFrame(gCanvas, gScene, gTable, gSearch);
+    drawFrame(gCanvas, cubicOf(gScene), queryPoint(gScene), {gScene.bound, gScene.hideOutlines},
+              gTable, gSearch);
     gCanvas.endFrame();
     recordFigures();
 }
@@ -237,7 +238,7 @@ void applyNumbers(const double* numbers, int box, int hidden) {
     resetScene(gScene);
     for (int i = 0; i < SCENE_POINT_COUNT; ++i)
         gScene.points[i] = {numbers[2 * i], numbers[2 * i + 1]};
-    gScene.boxBounds = box != 0;
+    gScene.bound = box != 0 ? Bound::Box : Bound::Capsule;
     gScene.hideOutlines = hidden != 0;
 }
 
@@ -281,7 +282,7 @@ EMSCRIPTEN_KEEPALIVE int qf_set_scene_numbers(const double* numbers, int box, in
 }
 
 EMSCRIPTEN_KEEPALIVE void qf_set_flags(int box, int hidden) {
-    gScene.boxBounds = box != 0;
+    gScene.bound = box != 0 ? Bound::Box : Bound::Capsule;
     gScene.hideOutlines = hidden != 0;
     requestFrame();
 }

@@ -15,10 +15,10 @@
 
 #include <cstdint>
 
-#include "app/view.h"
-#include "curve/scene.h"
 #include "draw/canvas.h"
 #include "draw/frame.h"
+#include "interact/scene.h"
+#include "interact/view.h"
 #include "web/path_batch.h"
 
 namespace quillfen {

@@ -15,6 +15,7 @@
 
 #include "counting_allocator.h"
 #include "draw/frame.h"
+#include "interact/scene.h"
 
 using namespace quillfen;
 
@@ -52,7 +53,8 @@ struct FrameRecord {
 void drawAll(Canvas& canvas, const std::vector<Scene>& scenes, SearchState& search,
              std::vector<FrameRecord>& records) {
     for (std::size_t i = 0; i < scenes.size(); ++i) {
-        const int outlines = drawFrame(canvas, scenes[i], table(), search);
+        const int outlines = drawFrame(canvas, cubicOf(scenes[i]), queryPoint(scenes[i]),
+                                       {scenes[i].bound, scenes[i].hideOutlines}, table(), search);
         records[i] = {outlines, search.bestRow, search.retired == search.discarded};
     }
 }
@@ -91,7 +93,7 @@ std::vector<Scene> variedScenes(int count) {
             default:
                 break;
         }
-        scene.boxBounds = (i / 9) % 2 == 1;
+        scene.bound = ((i / 9) % 2 == 1) ? Bound::Box : Bound::Capsule;
         scene.hideOutlines = (i / 18) % 3 == 2;
         scene.selected = i % 7 < SCENE_POINT_COUNT ? i % 7 : NO_SELECTION;
         scene.windowWidth = 200 + 37 * (i % 50);

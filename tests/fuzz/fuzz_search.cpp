@@ -24,6 +24,7 @@
 #include <string>
 
 #include "draw/frame.h"
+#include "interact/scene.h"
 #include "search_comparison.h"
 
 using namespace quillfen;
@@ -166,7 +167,7 @@ Scene decodeScene(const std::uint8_t* data, std::size_t size) {
     ByteReader in(data, size);
     Scene scene = defaultScene();
     const std::uint8_t flags = in.byte();
-    scene.boxBounds = (flags & 1) != 0;
+    scene.bound = ((flags & 1) != 0) ? Bound::Box : Bound::Capsule;
     scene.hideOutlines = (flags & 2) != 0;
     double c[2 * SCENE_POINT_COUNT];
     for (int i = 0; i < 2 * SCENE_POINT_COUNT; ++i)
@@ -199,17 +200,19 @@ void checkKeys(const Scene& scene) {
             return;
     static SearchState again;
     const Point2& q = queryPoint(scene);
-    runNearestSearch(again, scene, table(), [&](const SearchNode& node) {
-        const double chord = distanceBetween(node.p0, node.p1);
-        double scale = std::fabs(q.x) + std::fabs(q.y);
-        for (const Point2& p : {node.p0, node.p1})
-            scale = std::fmax(scale, std::fabs(p.x) + std::fabs(p.y));
-        const double slack = 0x1p-16 * chord + 0x1p-44 * scale + 1e-150;
-        for (int k = rowForParameter(node.t0); k <= rowForParameter(node.t1); ++k) {
-            const double d = distanceBetween(evaluateRow(table(), scene.points, k), q);
-            require(node.key <= d + slack, "key above the distance of a sample it covers");
-        }
-    });
+    runNearestSearch(
+        again, cubicOf(scene), queryPoint(scene), scene.bound, table(),
+        [&](const SearchNode& node) {
+            const double chord = distanceBetween(node.p0, node.p1);
+            double scale = std::fabs(q.x) + std::fabs(q.y);
+            for (const Point2& p : {node.p0, node.p1})
+                scale = std::fmax(scale, std::fabs(p.x) + std::fabs(p.y));
+            const double slack = 0x1p-16 * chord + 0x1p-44 * scale + 1e-150;
+            for (int k = rowForParameter(node.t0); k <= rowForParameter(node.t1); ++k) {
+                const double d = distanceBetween(evaluateRow(table(), cubicOf(scene), k), q);
+                require(node.key <= d + slack, "key above the distance of a sample it covers");
+            }
+        });
 }
 
 void checkSearch(const Scene& scene, const Point2& previousBest, int outlines) {
@@ -232,7 +235,7 @@ void checkSearch(const Scene& scene, const Point2& previousBest, int outlines) {
         return;
     }
     require(s.bestRow >= 0 && s.bestRow <= TABLE_STEPS, "nearest row outside the table");
-    require(samePoint(s.bestPoint, evaluateRow(table(), scene.points, s.bestRow)),
+    require(samePoint(s.bestPoint, evaluateRow(table(), cubicOf(scene), s.bestRow)),
             "nearest point is not its table row");
     require(s.bestDistance == distanceBetween(s.bestPoint, q), "best distance is not the point's");
     require(s.bestDistance < INITIAL_BEST_DISTANCE, "nearest sample beyond the search's reach");
@@ -253,7 +256,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Scene scene = decodeScene(data, size);
     const Point2 previousBest = search.bestPoint;
     CheckingCanvas canvas;
-    const int outlines = drawFrame(canvas, scene, table(), search);
+    const int outlines = drawFrame(canvas, cubicOf(scene), queryPoint(scene),
+                                   {scene.bound, scene.hideOutlines}, table(), search);
     canvas.requireFrameClosed();
     checkSearch(scene, previousBest, outlines);
     checkKeys(scene);

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "curve/bernstein.h"
-#include "curve/scene.h"
+#include "interact/scene.h"
 #include "test_table.h"
 
 using namespace quillfen;
@@ -54,10 +54,10 @@ TEST(Bounds, CapsuleAndBoxKeys) {
 TEST(Bounds, RootRadius) {
     const Scene scene = defaultScene();
     // Second differences (225, 0) and (0, -225): 0.75 * 225.
-    EXPECT_EQ(rootRadius(scene.points), 168.75);
-    const Point2 collinear[] = {{-225, -225}, {-75, -75}, {75, 75}, {225, 225}};
+    EXPECT_EQ(rootRadius(cubicOf(scene)), 168.75);
+    const Cubic collinear = {{{-225, -225}, {-75, -75}, {75, 75}, {225, 225}}};
     EXPECT_EQ(rootRadius(collinear), 0.0);
-    const Point2 bent[] = {{0, 0}, {0, 0}, {0, 0}, {4, 3}};
+    const Cubic bent = {{{0, 0}, {0, 0}, {0, 0}, {4, 3}}};
     EXPECT_EQ(rootRadius(bent), 3.75);
 }
 
@@ -85,13 +85,13 @@ TEST(Bounds, CrossMagnitudeBoundCoversEveryChord) {
     for (const double scale : {0x1p-1060, 1e-300, 1e-6, 1.0, 400.0, 1e6, 1e150, 1e300}) {
         std::uniform_real_distribution<double> coordinate(-scale, scale);
         for (int scene = 0; scene < 40; ++scene) {
-            Point2 points[SCENE_POINT_COUNT];
-            for (Point2& p : points) p = {coordinate(rng), coordinate(rng)};
-            const double bound = crossMagnitudeBound(points, SCENE_POINT_COUNT);
-            const Point2& q = points[QUERY_POINT];
+            Cubic curve;
+            for (Point2& p : curve.p) p = {coordinate(rng), coordinate(rng)};
+            const Point2 q = {coordinate(rng), coordinate(rng)};
+            const double bound = crossMagnitudeBound(curve, q);
             for (int k = 0; k < TABLE_ROWS; k += 7) {
-                const Point2 p0 = evaluateRow(testTable(), points, k);
-                const Point2 p1 = evaluateRow(testTable(), points, (k * 389 + 11) % TABLE_ROWS);
+                const Point2 p0 = evaluateRow(testTable(), curve, k);
+                const Point2 p1 = evaluateRow(testTable(), curve, (k * 389 + 11) % TABLE_ROWS);
                 const double dx = p1.x - p0.x;
                 const double dy = p1.y - p0.y;
                 const double magnitude = std::fabs(q.x * dy) + std::fabs(q.y * dx) +
@@ -104,13 +104,14 @@ TEST(Bounds, CrossMagnitudeBoundCoversEveryChord) {
 
 TEST(Bounds, CrossMagnitudeBoundOfNonFiniteCoordinates) {
     const double nan = std::nan("");
-    Point2 points[SCENE_POINT_COUNT] = {{1, 2}, {-3, 4}, {5, -6}, {7, 8}, {9, -10}};
-    const double finite = crossMagnitudeBound(points, SCENE_POINT_COUNT);
+    Cubic curve = {{{1, 2}, {-3, 4}, {5, -6}, {7, 8}}};
+    const Point2 q = {9, -10};
+    const double finite = crossMagnitudeBound(curve, q);
     EXPECT_GE(finite, 6 * 10.0 * 10.0);
-    points[2].x = nan;  // its magnitudes are NaN, never unreliable: the bound ignores it
-    EXPECT_EQ(crossMagnitudeBound(points, SCENE_POINT_COUNT), finite);
-    points[3].y = -HUGE_VAL;  // every chord goes to the full test
-    EXPECT_EQ(crossMagnitudeBound(points, SCENE_POINT_COUNT), HUGE_VAL);
+    curve.p[2].x = nan;  // its magnitudes are NaN, never unreliable: the bound ignores it
+    EXPECT_EQ(crossMagnitudeBound(curve, q), finite);
+    curve.p[3].y = -HUGE_VAL;  // every chord goes to the full test
+    EXPECT_EQ(crossMagnitudeBound(curve, q), HUGE_VAL);
 }
 
 }  // namespace

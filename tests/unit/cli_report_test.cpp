@@ -12,6 +12,7 @@
 
 #include "cli/batch.h"
 #include "cli/frame_report.h"
+#include "interact/scene.h"
 #include "search/exact.h"
 #include "test_table.h"
 
@@ -41,7 +42,7 @@ TEST_F(ReportFixture, DefaultSceneLineIsExact) {
 }
 
 TEST_F(ReportFixture, BoxFiguresAndNumbersReadBackExactly) {
-    const Scene scene = sceneFromNumbers(DEFAULT_NUMBERS, true);
+    const Scene scene = sceneFromNumbers(DEFAULT_NUMBERS, Bound::Box);
     const nlohmann::json json = nlohmann::json::parse(report(scene));
     EXPECT_EQ(json["shape"], "box");
     EXPECT_EQ(json["expansions"], 49);
@@ -65,7 +66,7 @@ TEST_F(ReportFixture, EveryDoubleReadsBackToTheSameBits) {
     EXPECT_EQ(json["nearest"]["y"].get<double>(), state->bestPoint.y);
     EXPECT_EQ(json["nearest"]["t"].get<double>(), state->bestRow / 1024.0);
     EXPECT_EQ(json["nearest"]["distance"].get<double>(), state->bestDistance);
-    const ExactNearest exact = exactNearest(scene.points, queryPoint(scene));
+    const NearestPoint exact = nearestPoint(cubicOf(scene), queryPoint(scene));
     EXPECT_EQ(json["exact"]["distance"].get<double>(), exact.distance);
     EXPECT_EQ(json["exact"]["error"].get<double>(), state->bestDistance - exact.distance);
 }
@@ -75,7 +76,7 @@ TEST_F(ReportFixture, QueryOutOfReachReportsNoNearestPoint) {
     const nlohmann::json json = nlohmann::json::parse(report(scene, true));
     EXPECT_TRUE(json["nearest"].is_null());
     // The exact point exists all the same; only the comparison has nothing to measure.
-    const ExactNearest exact = exactNearest(scene.points, queryPoint(scene));
+    const NearestPoint exact = nearestPoint(cubicOf(scene), queryPoint(scene));
     EXPECT_EQ(json["exact"]["x"].get<double>(), exact.point.x);
     EXPECT_EQ(json["exact"]["t"].get<double>(), exact.t);
     EXPECT_TRUE(json["exact"]["error"].is_null());
@@ -140,11 +141,11 @@ TEST_F(ReportFixture, BatchAnswersEveryLineAndFlagsTheBadOnes) {
 
 TEST_F(ReportFixture, BatchOfGoodLinesSucceedsWithTheChosenOptions) {
     const BatchRun run =
-        runBatchOn("-225,-225,-225,0,0,225,225,225,-160,160\n", {true, true, false});
+        runBatchOn("-225,-225,-225,0,0,225,225,225,-160,160\n", {Bound::Box, true, false});
     EXPECT_EQ(run.status, STATUS_OK);
     EXPECT_EQ(run.err, "");
     ASSERT_EQ(run.out.size(), 1u);
-    EXPECT_EQ(run.out[0], report(sceneFromNumbers(DEFAULT_NUMBERS, true), true));
+    EXPECT_EQ(run.out[0], report(sceneFromNumbers(DEFAULT_NUMBERS, Bound::Box), true));
     EXPECT_EQ(runBatchOn("").status, STATUS_OK);
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "curve/bernstein.h"
-#include "curve/scene.h"
+#include "interact/scene.h"
 #include "test_table.h"
 
 using namespace quillfen;
@@ -53,9 +53,9 @@ TEST_F(TableFixture, RowsSumToOneAndAreSymmetric) {
 
 TEST_F(TableFixture, EvaluatesDefaultCurve) {
     const Scene scene = defaultScene();
-    const Point2 start = evaluateRow(table, scene.points, 0);
-    const Point2 middle = evaluateRow(table, scene.points, 512);
-    const Point2 end = evaluateRow(table, scene.points, 1024);
+    const Point2 start = evaluateRow(table, cubicOf(scene), 0);
+    const Point2 middle = evaluateRow(table, cubicOf(scene), 512);
+    const Point2 end = evaluateRow(table, cubicOf(scene), 1024);
     EXPECT_EQ(start.x, -225.0);
     EXPECT_EQ(start.y, -225.0);
     EXPECT_EQ(middle.x, -84.375);
@@ -75,7 +75,7 @@ TEST(RowForParameter, TruncatesExactMultiples) {
 TEST(Scene, ResetRestoresPointsAndKeepsFlagsAndSize) {
     Scene scene = defaultScene();
     EXPECT_EQ(scene.selected, NO_SELECTION);
-    EXPECT_FALSE(scene.boxBounds);
+    EXPECT_EQ(scene.bound, Bound::Capsule);
     EXPECT_FALSE(scene.hideOutlines);
     EXPECT_EQ(scene.windowWidth, 800);
     EXPECT_EQ(scene.windowHeight, 800);
@@ -83,7 +83,7 @@ TEST(Scene, ResetRestoresPointsAndKeepsFlagsAndSize) {
     scene.points[1] = {7.0, 9.0};
     scene.points[QUERY_POINT] = {1.0, 2.0};
     scene.selected = 3;
-    scene.boxBounds = true;
+    scene.bound = Bound::Box;
     scene.hideOutlines = true;
     scene.windowWidth = 641;
     resetScene(scene);
@@ -92,7 +92,7 @@ TEST(Scene, ResetRestoresPointsAndKeepsFlagsAndSize) {
     EXPECT_EQ(queryPoint(scene).x, -160.0);
     EXPECT_EQ(queryPoint(scene).y, 160.0);
     EXPECT_EQ(scene.selected, NO_SELECTION);
-    EXPECT_TRUE(scene.boxBounds);
+    EXPECT_EQ(scene.bound, Bound::Box);
     EXPECT_TRUE(scene.hideOutlines);
     EXPECT_EQ(scene.windowWidth, 641);
 }

@@ -40,8 +40,8 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-// hypot, not the solver's own formula.
-double gap(const Point2& a, const Point2& b) {
+// hypot, independent of the solver's own sqrt of a sum of squares.
+double hypotDistance(const Point2& a, const Point2& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
@@ -59,7 +59,7 @@ double tolerance(const std::array<Point2, 4>& p, const Point2& q) {
 // curve with control points 3 (P(i+1) - Pi), and lies in their convex hull.
 double speedBound(const std::array<Point2, 4>& p) {
     double longest = 0.0;
-    for (std::size_t i = 0; i < 3; ++i) longest = std::max(longest, gap(p[i + 1], p[i]));
+    for (std::size_t i = 0; i < 3; ++i) longest = std::max(longest, hypotDistance(p[i + 1], p[i]));
     return 3.0 * longest;
 }
 
@@ -74,7 +74,7 @@ NearestPoint solveChecked(const std::array<Point2, 4>& p, const Point2& q) {
     const Point2 onCurve = deCasteljau(p, e.t);
     EXPECT_NEAR(e.point.x, onCurve.x, tol);
     EXPECT_NEAR(e.point.y, onCurve.y, tol);
-    EXPECT_NEAR(e.distance, gap(e.point, q), tol);
+    EXPECT_NEAR(e.distance, hypotDistance(e.point, q), tol);
     return e;
 }
 
@@ -83,11 +83,11 @@ NearestPoint solveChecked(const std::array<Point2, 4>& p, const Point2& q) {
 // the best sample exceeds it by at most speedBound * h / 2.
 void expectMatchesDenseSampling(const std::array<Point2, 4>& p, const Point2& q) {
     const NearestPoint e = solveChecked(p, q);
-    double denseMin = gap(p[0], q);
+    double denseMin = hypotDistance(p[0], q);
     double denseT = 0.0;
     const double h = 1.0 / DENSE_STEPS;
     for (int k = 1; k <= DENSE_STEPS; ++k) {
-        const double d = gap(deCasteljau(p, k * h), q);
+        const double d = hypotDistance(deCasteljau(p, k * h), q);
         if (d < denseMin) {
             denseMin = d;
             denseT = k * h;
@@ -103,7 +103,7 @@ void expectNotBeatenByTable(const BernsteinTable& table, const std::array<Point2
     const NearestPoint e = solveChecked(p, q);
     const double tol = tolerance(p, q);
     for (int k = 0; k < TABLE_ROWS; ++k) {
-        const double d = gap(evaluateRow(table, p.data(), k), q);
+        const double d = hypotDistance(evaluateRow(table, cubicOf(p), k), q);
         if (e.distance > d + tol) {
             ADD_FAILURE() << "row " << k << " at " << d << " beats " << e.distance
                           << " (t = " << e.t << ")";
@@ -180,7 +180,7 @@ std::array<Point2, 4> randomCurve(std::mt19937_64& rng, double extent) {
     return p;
 }
 
-TEST(NearestPoint, MatchesDenseSamplingOnRandomScenes) {
+TEST(ExactNearest, MatchesDenseSamplingOnRandomScenes) {
     std::mt19937_64 rng(20240611);
     std::uniform_real_distribution<double> coord(-400.0, 400.0);
     for (int scene = 0; scene < 8; ++scene) {
@@ -192,7 +192,7 @@ TEST(NearestPoint, MatchesDenseSamplingOnRandomScenes) {
 
 // Many scenes against the 1025 rows the table search chooses from, at the viewer's
 // scale, with Q on the curve, and at the largest coordinates.
-TEST(NearestPoint, NeverBeatenByTableRows) {
+TEST(ExactNearest, NeverBeatenByTableRows) {
     const BernsteinTable& table = testTable();
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -210,7 +210,7 @@ TEST(NearestPoint, NeverBeatenByTableRows) {
 // Random cusps with Q on or within 1e-6 of the cusp point. There the distance grows
 // only with the square of the parameter error, so the solver must resolve t to about
 // 1e-6; sampling at spacing 1e-9 around the cusp checks that it does.
-TEST(NearestPoint, ResolvesQAtRandomCusps) {
+TEST(ExactNearest, ResolvesQAtRandomCusps) {
     std::mt19937_64 rng(11);
     std::uniform_real_distribution<double> coord(-400.0, 400.0);
     std::uniform_real_distribution<double> cuspAt(0.05, 0.95);
@@ -237,7 +237,7 @@ TEST(NearestPoint, ResolvesQAtRandomCusps) {
         const double tol = tolerance(p, q);
         for (int k = -20000; k <= 20000; ++k) {
             const double t = c + k * 1e-9;
-            const double d = gap(deCasteljau(p, t), q);
+            const double d = hypotDistance(deCasteljau(p, t), q);
             if (e.distance > d + tol) {
                 ADD_FAILURE() << "t = " << t << " at " << d << " beats " << e.distance;
                 break;
@@ -247,7 +247,7 @@ TEST(NearestPoint, ResolvesQAtRandomCusps) {
 }
 
 // Answers known in closed form.
-TEST(NearestPoint, AllPointsEqualGivesStartOfCurve) {
+TEST(ExactNearest, AllPointsEqualGivesStartOfCurve) {
     const std::array<Point2, 4> p = {{{50, 60}, {50, 60}, {50, 60}, {50, 60}}};
     const NearestPoint e = nearestPoint(cubicOf(p), {-70, 110});
     EXPECT_EQ(e.t, 0.0);
@@ -256,7 +256,7 @@ TEST(NearestPoint, AllPointsEqualGivesStartOfCurve) {
     EXPECT_DOUBLE_EQ(e.distance, 130.0);
 }
 
-TEST(NearestPoint, EvenlySpacedSegmentGivesPerpendicularFoot) {
+TEST(ExactNearest, EvenlySpacedSegmentGivesPerpendicularFoot) {
     // B(t) = (300 t, 150 t); the foot from (100, 200) is at t = (100 * 300 + 200 * 150)
     // / (300^2 + 150^2) = 8/15, the point (160, 80).
     const std::array<Point2, 4> p = {{{0, 0}, {100, 50}, {200, 100}, {300, 150}}};
@@ -267,7 +267,7 @@ TEST(NearestPoint, EvenlySpacedSegmentGivesPerpendicularFoot) {
     EXPECT_NEAR(e.distance, std::sqrt(18000.0), 1e-9);
 }
 
-TEST(NearestPoint, EndpointsAreExact) {
+TEST(ExactNearest, EndpointsAreExact) {
     const NearestPoint start = nearestPoint(cubicOf(ORDINARY), {-400, -300});
     EXPECT_EQ(start.t, 0.0);
     EXPECT_EQ(start.point.x, ORDINARY[0].x);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "draw/outline.h"
+#include "interact/scene.h"
 #include "recording_canvas.h"
 #include "test_table.h"
 
@@ -24,7 +25,8 @@ struct FrameFixture : ::testing::Test {
 
     int draw(const Scene& scene) {
         canvas.batches.clear();
-        return drawFrame(canvas, scene, table, *search);
+        return drawFrame(canvas, cubicOf(scene), queryPoint(scene),
+                         {scene.bound, scene.hideOutlines}, table, *search);
     }
     // Colours of the outlines in drawing order: one entry per run of batches sharing a colour.
     std::vector<Rgb> outlineColors() const {
@@ -85,7 +87,7 @@ TEST_F(FrameFixture, DefaultFrameLayersAndFigures) {
 
 TEST_F(FrameFixture, BoxFrameDrawsFiftyOutlines) {
     Scene scene = defaultScene();
-    scene.boxBounds = true;
+    scene.bound = Bound::Box;
     EXPECT_EQ(draw(scene), 50);
     // Rounded boxes: four sides in one batch and four corners per outline.
     EXPECT_EQ(canvas.batches.size(), 50u * 5u + 3u);
@@ -131,7 +133,7 @@ TEST_F(FrameFixture, DegenerateScenesDrawOnlyFiniteVertices) {
     for (const Scene& base : scenes) {
         for (bool box : {false, true}) {
             Scene scene = base;
-            scene.boxBounds = box;
+            scene.bound = (box) ? Bound::Box : Bound::Capsule;
             EXPECT_EQ(draw(scene), search->retired);
             for (const Batch& b : canvas.batches)
                 for (const RecordedVertex& v : b.vertices)
@@ -153,7 +155,7 @@ TEST(Outline, HorizontalCapsule) {
     RecordingCanvas canvas;
     const Scene scene = defaultScene();
     int count = 0;
-    drawOutline(canvas, scene, count, chordNode({-10, 0}, {10, 0}, 5));
+    drawOutline(canvas, {scene.bound, scene.hideOutlines}, count, chordNode({-10, 0}, {10, 0}, 5));
     EXPECT_EQ(count, 1);
     ASSERT_EQ(canvas.batches.size(), 3u);
     const Batch& sides = canvas.batches[0];
@@ -187,9 +189,9 @@ TEST(Outline, HorizontalCapsule) {
 TEST(Outline, VerticalChordBoxIsAStadium) {
     RecordingCanvas canvas;
     Scene scene = defaultScene();
-    scene.boxBounds = true;
+    scene.bound = Bound::Box;
     int count = 0;
-    drawOutline(canvas, scene, count, chordNode({0, 10}, {0, -10}, 5));
+    drawOutline(canvas, {scene.bound, scene.hideOutlines}, count, chordNode({0, 10}, {0, -10}, 5));
     ASSERT_EQ(canvas.batches.size(), 5u);
     const auto& v = canvas.batches[0].vertices;
     ASSERT_EQ(v.size(), 8u);
@@ -219,14 +221,15 @@ TEST(Outline, DegenerateCapsulesDrawWhatTheRegionIs) {
     int count = 0;
     {
         RecordingCanvas canvas;  // radius 0: the chord itself
-        drawOutline(canvas, scene, count, chordNode({-10, 0}, {10, 3}, 0));
+        drawOutline(canvas, {scene.bound, scene.hideOutlines}, count,
+                    chordNode({-10, 0}, {10, 3}, 0));
         ASSERT_EQ(canvas.batches.size(), 1u);
         ASSERT_EQ(canvas.batches[0].vertices.size(), 2u);
         expectVertex(canvas.batches[0].vertices[1], 10, 3);
     }
     {
         RecordingCanvas canvas;  // zero-length chord: a full circle around the point
-        drawOutline(canvas, scene, count, chordNode({4, 4}, {4, 4}, 2));
+        drawOutline(canvas, {scene.bound, scene.hideOutlines}, count, chordNode({4, 4}, {4, 4}, 2));
         ASSERT_EQ(canvas.batches.size(), 1u);
         const auto& v = canvas.batches[0].vertices;
         EXPECT_GE(v.size(), 61u);
@@ -235,7 +238,7 @@ TEST(Outline, DegenerateCapsulesDrawWhatTheRegionIs) {
     }
     {
         RecordingCanvas canvas;  // both zero: nothing to draw, but the fade still advances
-        drawOutline(canvas, scene, count, chordNode({4, 4}, {4, 4}, 0));
+        drawOutline(canvas, {scene.bound, scene.hideOutlines}, count, chordNode({4, 4}, {4, 4}, 0));
         EXPECT_TRUE(canvas.batches.empty());
     }
     EXPECT_EQ(count, 3);

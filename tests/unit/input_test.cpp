@@ -1,11 +1,12 @@
-#include "app/input.h"
+#include "interact/input.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
 
-#include "app/view.h"
+#include "interact/scene.h"
+#include "interact/view.h"
 
 using namespace quillfen;
 
@@ -131,26 +132,26 @@ TEST(Input, PointerFarOutsideNeitherCrashesNorOverflows) {
 struct KeyCase {
     unsigned char key;
     KeyAction action;
-    bool boxBounds;
+    Bound bound;
     bool hideOutlines;
 };
 
 TEST(Input, KeysToggleFlagsAndOnlyEscapeQuits) {
     const KeyCase cases[] = {
-        {KEY_ENTER, KeyAction::Redraw, true, false},
-        {KEY_BACKQUOTE, KeyAction::Redraw, false, true},
-        {'a', KeyAction::Redraw, false, false},
-        {' ', KeyAction::Redraw, false, false},
-        {KEY_ESCAPE, KeyAction::Quit, false, false},
+        {KEY_ENTER, KeyAction::Redraw, Bound::Box, false},
+        {KEY_BACKQUOTE, KeyAction::Redraw, Bound::Capsule, true},
+        {'a', KeyAction::Redraw, Bound::Capsule, false},
+        {' ', KeyAction::Redraw, Bound::Capsule, false},
+        {KEY_ESCAPE, KeyAction::Quit, Bound::Capsule, false},
     };
     for (const KeyCase& c : cases) {
         Scene scene = defaultScene();
         EXPECT_EQ(handleKey(scene, c.key), c.action) << int{c.key};
-        EXPECT_EQ(scene.boxBounds, c.boxBounds) << int{c.key};
+        EXPECT_EQ(scene.bound, c.bound) << int{c.key};
         EXPECT_EQ(scene.hideOutlines, c.hideOutlines) << int{c.key};
         if (c.key == KEY_ESCAPE) continue;
         handleKey(scene, c.key);  // twice returns to the start
-        EXPECT_FALSE(scene.boxBounds);
+        EXPECT_EQ(scene.bound, Bound::Capsule);
         EXPECT_FALSE(scene.hideOutlines);
     }
 }

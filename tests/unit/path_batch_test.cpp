@@ -11,10 +11,6 @@ namespace {
 
 using Segment = std::pair<Point2, Point2>;
 
-bool operator==(const Point2& a, const Point2& b) {
-    return a.x == b.x && a.y == b.y;
-}
-
 // What the strokes drew: every segment, in order, as moveTo/lineTo would draw them.
 struct Strokes {
     std::vector<Segment> segments;

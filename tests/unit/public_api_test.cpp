@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "interact/scene.h"
 #include "quillfen.h"
 #include "search/search.h"
 #include "test_table.h"
@@ -10,10 +11,6 @@
 using namespace quillfen;
 
 namespace {
-
-std::array<Point2, 4> controlOf(const Scene& scene) {
-    return {scene.points[0], scene.points[1], scene.points[2], scene.points[3]};
-}
 
 // searchNearest is the viewer's search from a fresh state: same figures, same sample.
 TEST(PublicApi, SearchNearestReportsTheViewersFigures) {
@@ -26,10 +23,11 @@ TEST(PublicApi, SearchNearestReportsTheViewersFigures) {
     const auto state = std::make_unique<SearchState>();
     for (const auto& numbers : scenes) {
         for (const Bound bound : {Bound::Capsule, Bound::Box}) {
-            const Scene scene = sceneFromNumbers(numbers, bound == Bound::Box);
+            const Scene scene = sceneFromNumbers(numbers, bound);
             resetSearch(*state);
-            runNearestSearch(*state, scene, testTable(), [](const SearchNode&) {});
-            const SearchResult r = searchNearest(controlOf(scene), queryPoint(scene), bound);
+            runNearestSearch(*state, cubicOf(scene), queryPoint(scene), bound, testTable(),
+                             [](const SearchNode&) {});
+            const SearchResult r = searchNearest(cubicOf(scene), queryPoint(scene), bound);
             ASSERT_TRUE(r.found);
             EXPECT_EQ(r.point.x, state->bestPoint.x);
             EXPECT_EQ(r.point.y, state->bestPoint.y);
@@ -39,7 +37,7 @@ TEST(PublicApi, SearchNearestReportsTheViewersFigures) {
             EXPECT_EQ(r.discarded, state->discarded);
             EXPECT_EQ(r.retired, state->retired);
             EXPECT_EQ(r.maxQueue, state->maxQueue);
-            EXPECT_LE(nearestPoint(controlOf(scene), queryPoint(scene)).distance, r.distance);
+            EXPECT_LE(nearestPoint(cubicOf(scene), queryPoint(scene)).distance, r.distance);
         }
     }
 }

@@ -9,7 +9,8 @@
 #pragma once
 
 #include "curve/bernstein.h"
-#include "curve/scene.h"
+#include "curve/cubic.h"
+#include "search/bound.h"
 #include "search/bounds.h"
 #include "search/search.h"
 
@@ -97,27 +98,27 @@ inline void offer(ReferenceState& s, const Point2& sample, int row, const Point2
 
 }  // namespace detail
 
-// The whole search on `scene`; every retired node goes to sink(const SearchNode&).
+// The whole search for the point of `curve` nearest q; every retired node goes to
+// sink(const SearchNode&).
 template <class Sink>
-void referenceSearch(ReferenceState& s, const Scene& scene, const BernsteinTable& table,
-                     Sink&& sink) {
+void referenceSearch(ReferenceState& s, const Cubic& curve, Point2 q, Bound bound,
+                     const BernsteinTable& table, Sink&& sink) {
     using namespace detail;
-    const Point2& q = queryPoint(scene);
-    const bool box = scene.boxBounds;
+    const bool box = bound == Bound::Box;
     s.heapSize = 0;
     s.bestDistance = INITIAL_BEST_DISTANCE;
     s.bestRow = NO_ROW;
     s.expansions = s.discarded = s.retired = s.maxQueue = 0;
 
     SearchNode& root = s.pool[0];
-    root.p0 = evaluateRow(table, scene.points, 0);
+    root.p0 = evaluateRow(table, curve, 0);
     offer(s, root.p0, 0, q);
-    root.p1 = evaluateRow(table, scene.points, TABLE_STEPS);
+    root.p1 = evaluateRow(table, curve, TABLE_STEPS);
     offer(s, root.p1, TABLE_STEPS, q);
     root.t0 = 0.0;
     root.t1 = 1.0;
     root.level = 0;
-    root.radius = rootRadius(scene.points);
+    root.radius = rootRadius(curve);
     root.key = keyOf(root, q, box);
     s.nodeCount = 1;
     push(s, 0);
@@ -133,7 +134,7 @@ void referenceSearch(ReferenceState& s, const Scene& scene, const BernsteinTable
         }
         const double tm = (n.t1 + n.t0) * 0.5;
         const int row = rowForParameter(tm);
-        const Point2 m = evaluateRow(table, scene.points, row);
+        const Point2 m = evaluateRow(table, curve, row);
         offer(s, m, row, q);
         const int left = s.nodeCount;
         s.pool[left] = {n.level + 1, n.p0, m, n.t0, tm, n.radius * 0.25, 0.0};

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "interact/scene.h"
+
 using namespace quillfen;
 
 namespace {

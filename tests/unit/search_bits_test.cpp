@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 
+#include "interact/scene.h"
 #include "search_comparison.h"
 #include "test_table.h"
 
@@ -107,7 +108,7 @@ Scene tinyScene(Rng& rng) {
 // Q exactly on a table row of the curve, or one ulp beside it.
 Scene queryOnRowScene(Rng& rng) {
     Scene s = uniformInt(rng, 0, 1) ? integerScene(rng) : wideScene(rng);
-    const Point2 onRow = evaluateRow(testTable(), s.points, uniformInt(rng, 0, TABLE_STEPS));
+    const Point2 onRow = evaluateRow(testTable(), cubicOf(s), uniformInt(rng, 0, TABLE_STEPS));
     s.points[QUERY_POINT] = uniformInt(rng, 0, 1) ? onRow : oneUlpOff(rng, onRow);
     return s;
 }
@@ -153,7 +154,7 @@ std::string describe(const Scene& scene) {
     std::ostringstream out;
     out.precision(17);
     for (const Point2& p : scene.points) out << p.x << ", " << p.y << ", ";
-    out << (scene.boxBounds ? "boxes" : "capsules");
+    out << (scene.bound == Bound::Box ? "boxes" : "capsules");
     return out.str();
 }
 
@@ -181,7 +182,7 @@ TEST(SearchBits, MatchesTheReferenceOnEveryScene) {
         for (int i = 0; i < family.scenes; ++i) {
             Scene scene = family.make(rng);
             for (bool box : {false, true}) {
-                scene.boxBounds = box;
+                scene.bound = (box) ? Bound::Box : Bound::Capsule;
                 const std::string difference =
                     compareWithReference(*product, *ref, scene, testTable());
                 ASSERT_TRUE(difference.empty()) << family.name << " scene " << i << " ("

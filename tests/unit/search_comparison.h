@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "interact/scene.h"
 #include "reference_search.h"
 #include "search/search.h"
 
@@ -79,8 +80,8 @@ inline std::string compareWithReference(SearchState& product, reference::Referen
     static RetiredNodes want;
     got.count = want.count = 0;
     got.overflow = want.overflow = false;
-    runNearestSearch(product, scene, table, got);
-    reference::referenceSearch(ref, scene, table, want);
+    runNearestSearch(product, cubicOf(scene), queryPoint(scene), scene.bound, table, got);
+    reference::referenceSearch(ref, cubicOf(scene), queryPoint(scene), scene.bound, table, want);
     if (got.overflow || want.overflow) return "more retired nodes than pool slots";
 
     std::string d;

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "interact/scene.h"
 #include "test_table.h"
 
 using namespace quillfen;
@@ -20,14 +21,14 @@ struct SearchFixture : ::testing::Test {
 
     void run(const Scene& scene) {
         retired.clear();
-        runNearestSearch(*state, scene, table,
+        runNearestSearch(*state, cubicOf(scene), queryPoint(scene), scene.bound, table,
                          [this](const SearchNode& node) { retired.push_back(node); });
     }
 };
 
 Scene defaultWithBoxes() {
     Scene scene = defaultScene();
-    scene.boxBounds = true;
+    scene.bound = Bound::Box;
     return scene;
 }
 
@@ -115,7 +116,7 @@ TEST_F(SearchFixture, KeysAreLowerBoundsOnRandomScenes) {
         Scene scene = defaultScene();
         for (Point2& p : scene.points) p = {std::round(coord(rng)), std::round(coord(rng))};
         for (bool box : {false, true}) {
-            scene.boxBounds = box;
+            scene.bound = (box) ? Bound::Box : Bound::Capsule;
             run(scene);
             ASSERT_EQ(state->retired, state->expansions + 1);
             ASSERT_LE(state->nodeCount, POOL_CAPACITY);
@@ -125,7 +126,7 @@ TEST_F(SearchFixture, KeysAreLowerBoundsOnRandomScenes) {
                 const int first = rowForParameter(node.t0);
                 const int last = rowForParameter(node.t1);
                 for (int k = first; k <= last; ++k) {
-                    const double d = distanceBetween(evaluateRow(table, scene.points, k), q);
+                    const double d = distanceBetween(evaluateRow(table, cubicOf(scene), k), q);
                     ASSERT_LE(node.key, d + 1e-9 * (1.0 + d))
                         << "scene " << scene_i << " box " << box << " row " << k;
                 }

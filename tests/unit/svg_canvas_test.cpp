@@ -10,6 +10,7 @@
 
 #include "draw/frame.h"
 #include "draw/outline.h"
+#include "interact/scene.h"
 #include "recording_canvas.h"
 #include "test_table.h"
 
@@ -85,7 +86,8 @@ struct DefaultFrame : ::testing::Test {
     std::string svg(const Scene& scene) {
         SvgCanvas canvas(scene.windowWidth, scene.windowHeight);
         *search = SearchState{};
-        drawFrame(canvas, scene, table, *search);
+        drawFrame(canvas, cubicOf(scene), queryPoint(scene), {scene.bound, scene.hideOutlines},
+                  table, *search);
         return canvas.document();
     }
 };
@@ -142,10 +144,11 @@ TEST_F(DefaultFrame, WritesEveryVertexExactlyAsTheFrameDrawsIt) {
     for (const bool box : {false, true}) {
         SCOPED_TRACE(box ? "rounded boxes" : "capsules");
         Scene scene = defaultScene();
-        scene.boxBounds = box;
+        scene.bound = (box) ? Bound::Box : Bound::Capsule;
         RecordingCanvas recording;
         *search = SearchState{};
-        drawFrame(recording, scene, table, *search);
+        drawFrame(recording, cubicOf(scene), queryPoint(scene), {scene.bound, scene.hideOutlines},
+                  table, *search);
         const std::vector<Element> elements = elementsOf(svg(scene));
 
         std::size_t e = 0;

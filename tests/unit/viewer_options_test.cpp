@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "interact/scene.h"
+
 using namespace quillfen;
 
 namespace {
@@ -26,7 +28,7 @@ TEST(ViewerOptions, SeparatesTheViewersOptionsFromGluts) {
     EXPECT_EQ(scene.points[0].x, -1.0);
     EXPECT_EQ(scene.points[QUERY_POINT].x, 9.0);
     EXPECT_TRUE(std::signbit(scene.points[QUERY_POINT].y));
-    EXPECT_TRUE(scene.boxBounds);
+    EXPECT_EQ(scene.bound, Bound::Box);
     // The right button's reset goes back to the start-up scene, not to --points.
     resetScene(scene);
     EXPECT_EQ(scene.points[0].x, defaultScene().points[0].x);
@@ -42,7 +44,7 @@ TEST(ViewerOptions, NoOptionsLeaveTheStartUpScene) {
         EXPECT_EQ(scene.points[i].x, start.points[i].x);
         EXPECT_EQ(scene.points[i].y, start.points[i].y);
     }
-    EXPECT_FALSE(scene.boxBounds);
+    EXPECT_EQ(scene.bound, Bound::Capsule);
     EXPECT_FALSE(scene.hideOutlines);
     EXPECT_EQ(parsed.options.glutArgs, std::vector<std::string>{"quillfen"});
 }

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 int main() {
-    const std::array<quillfen::Point2, 4> curve = {{{-225, -225}, {-225, 0}, {0, 225}, {225, 225}}};
+    const quillfen::Cubic curve = {{{-225, -225}, {-225, 0}, {0, 225}, {225, 225}}};
     const quillfen::Point2 q = {-160, 160};
 
     const quillfen::SearchResult sample = quillfen::searchNearest(curve, q);

@@ -1,4 +1,4 @@
-#include "app/input.h"
+#include "interact/input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +39,7 @@ KeyAction handleKey(Scene& scene, unsigned char key) {
         case KEY_ESCAPE:
             return KeyAction::Quit;
         case KEY_ENTER:
-            scene.boxBounds = !scene.boxBounds;
+            scene.bound = otherBound(scene.bound);
             break;
         case KEY_BACKQUOTE:
             scene.hideOutlines = !scene.hideOutlines;

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "curve/point2.h"
-#include "curve/scene.h"
+#include "interact/scene.h"
 
 namespace quillfen {
 

@@ -1,4 +1,4 @@
-#include "curve/scene.h"
+#include "interact/scene.h"
 
 namespace quillfen {
 
@@ -14,11 +14,11 @@ void resetScene(Scene& scene) {
     scene.selected = NO_SELECTION;
 }
 
-Scene sceneFromNumbers(const std::array<double, SCENE_NUMBER_COUNT>& numbers, bool boxBounds) {
+Scene sceneFromNumbers(const std::array<double, SCENE_NUMBER_COUNT>& numbers, Bound bound) {
     Scene scene = defaultScene();
     for (std::size_t i = 0; i < SCENE_POINT_COUNT; ++i)
         scene.points[i] = {numbers[2 * i], numbers[2 * i + 1]};
-    scene.boxBounds = boxBounds;
+    scene.bound = bound;
     return scene;
 }
 

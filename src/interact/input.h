@@ -10,8 +10,8 @@
 // exactly the 1:1 rules: whole-pixel reach and whole-number drags.
 #pragma once
 
-#include "app/view.h"
-#include "curve/scene.h"
+#include "interact/scene.h"
+#include "interact/view.h"
 
 namespace quillfen {
 

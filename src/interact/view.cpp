@@ -1,4 +1,4 @@
-#include "app/view.h"
+#include "interact/view.h"
 
 #include <algorithm>
 #include <cmath>
