@@ -3,7 +3,9 @@
 // A node's region is either the capsule (points within `radius` of the chord p0-p1)
 // or the rounded box (points within `radius` of the axis-aligned rectangle spanned by
 // p0 and p1). The capsule lies inside the box, so it gives the tighter keys. Every
-// formula keeps a fixed operation order: the figures must reproduce to the bit.
+// formula keeps a fixed operation order: the figures must reproduce to the bit. The
+// search works both children of a split out at once, with the same formulas lane by
+// lane: child_keys.h.
 #pragma once
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 
 #include "../curve/cubic.h"
 #include "../curve/point2.h"
-#include "child_pair.h"
 
 namespace quillfen {
 
@@ -86,27 +87,6 @@ inline double boxKey(const Point2& p0, const Point2& p1, double r, const Point2&
     return std::sqrt(ax * ax + ay * ay) - r;
 }
 
-// The two chords of a piece split at m, side by side: lane 0 the left chord a-m, lane 1
-// the right chord m-b.
-struct ChordPair {
-    Pair x0, y0;  // chord starts
-    Pair x1, y1;  // chord ends
-    Pair dx, dy;  // end minus start
-    Pair lengthSquared;
-};
-
-inline ChordPair chordPairOf(const Point2& a, const Point2& m, const Point2& b) {
-    ChordPair c;
-    c.x0 = xsOf(a, m);
-    c.y0 = ysOf(a, m);
-    c.x1 = xsOf(m, b);
-    c.y1 = ysOf(m, b);
-    c.dx = c.x1 - c.x0;
-    c.dy = c.y1 - c.y0;
-    c.lengthSquared = c.dx * c.dx + c.dy * c.dy;
-    return c;
-}
-
 // A bound, for one search, on the magnitude M that crossIsUnreliable computes for any of
 // its chords, so that a chord with M_bound <= 2^44 |d|^2 is known to be reliable
 // without working M out, from the curve's control points and Q. Derivation: every curve
@@ -119,65 +99,5 @@ inline ChordPair chordPairOf(const Point2& a, const Point2& m, const Point2& b) 
 // NaN, which is never unreliable); an infinite one makes the bound infinite, which sends every
 // chord to the full test.
 double crossMagnitudeBound(const Cubic& curve, Point2 q);
-
-// True when a lane's absolute cross product could be unreliable: the full test
-// (crossIsUnreliable) is then needed for that pair of chords.
-inline bool crossMayBeUnreliable(const ChordPair& c, Pair magnitudeBound) {
-    return laneBits(magnitudeBound > splat(UNRELIABLE_CROSS_RATIO) * c.lengthSquared) != 0;
-}
-
-// The keys of both chords, each of radius r (in both lanes, as are qx and qy, Q's
-// coordinates). Each lane is capsuleKeyFromEnds on its chord (da, dm, db: the end
-// distances from Q), operation for operation, so the bits are the same; both branches
-// of each are worked out and the lane's own is kept. CROSS_TESTED false leaves out the
-// test for an unreliable cross product: for chords that crossMayBeUnreliable clears,
-// where it would pick the absolute form anyway.
-//
-// Beside the keys, lane bits (bit 0 left, bit 1 right) of the lanes whose key is the
-// end distance, and of those among them above `best`, and the end-distance keys
-// themselves: known as soon as the distances are loaded, long before the other lanes'
-// square root and division, which the selected keys wait for.
-struct KeyPair {
-    Pair keys;
-    Pair endKeys;  // min(d0, d1) - r, the same bits as `keys` in the settled lanes
-    int settled;   // lanes whose key is min(d0, d1) - r
-    int above;     // settled lanes whose key is > best
-};
-
-template <bool CROSS_TESTED>
-inline KeyPair capsuleKeyPair(const ChordPair& c, double da, double dm, double db, Pair r, Pair qx,
-                              Pair qy, double best) {
-    const Mask pastStart = (qx - c.x0) * c.dx + (qy - c.y0) * c.dy > splat(0.0);
-    const Mask beforeEnd = (qx - c.x1) * c.dx + (qy - c.y1) * c.dy < splat(0.0);
-    const Mask inside = pastStart & beforeEnd;
-
-    Pair cross = qx * c.dy - qy * c.dx - c.x0 * c.y1 + c.x1 * c.y0;
-    if constexpr (CROSS_TESTED) {
-        const Pair relative = (qx - c.x0) * c.dy - (qy - c.y0) * c.dx;
-        const Pair magnitude =
-            absOf(qx * c.dy) + absOf(qy * c.dx) + absOf(c.x0 * c.y1) + absOf(c.x1 * c.y0);
-        const Mask unreliable = magnitude > splat(UNRELIABLE_CROSS_RATIO) * c.lengthSquared;
-        cross = select(unreliable, relative, cross);
-    }
-    const Pair lineKey = absOf(cross) * sqrtOf(c.lengthSquared) / c.lengthSquared - r;
-
-    const Pair endKey = lessOr(pairOf(dm, db), pairOf(da, dm)) - r;  // d1 < d0 ? d1 : d0
-    const int settled = ~laneBits(inside) & 3;
-    return {select(inside, lineKey, endKey), endKey, settled,
-            settled & laneBits(endKey > splat(best))};
-}
-
-// The rounded-box keys of both chords of a piece split at m, lane by lane boxKey.
-inline Pair boxKeyPair(const Point2& a, const Point2& m, const Point2& b, Pair r, Pair qx,
-                       Pair qy) {
-    const Pair x0 = xsOf(a, m), y0 = ysOf(a, m);
-    const Pair x1 = xsOf(m, b), y1 = ysOf(m, b);
-    // std::min(u, v) is v < u ? v : u and std::max(u, v) is u < v ? v : u.
-    const Pair xmin = lessOr(x1, x0), xmax = greaterOr(x1, x0);
-    const Pair ymin = lessOr(y1, y0), ymax = greaterOr(y1, y0);
-    const Pair ax = greaterOr(splat(0.0), greaterOr(qx - xmax, xmin - qx));
-    const Pair ay = greaterOr(splat(0.0), greaterOr(qy - ymax, ymin - qy));
-    return sqrtOf(ax * ax + ay * ay) - r;
-}
 
 }  // namespace quillfen

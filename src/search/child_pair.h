@@ -24,6 +24,11 @@
 
 namespace quillfen {
 
+// The bits laneBits sets: one per lane, as movmskpd orders them.
+inline constexpr int LEFT_LANE = 1;   // lane 0, the left child
+inline constexpr int RIGHT_LANE = 2;  // lane 1, the right child
+inline constexpr int BOTH_LANES = LEFT_LANE | RIGHT_LANE;
+
 #ifdef QUILLFEN_CHILD_PAIR_SSE2
 
 struct Pair {
@@ -114,7 +119,7 @@ inline Mask operator<(Pair a, Pair b) {
 inline Mask operator&(Mask a, Mask b) {
     return {_mm_and_pd(a.v, b.v)};
 }
-// Bit 0 set when the left lane's condition holds, bit 1 for the right lane.
+// LEFT_LANE set when the left lane's condition holds, RIGHT_LANE for the right lane.
 inline int laneBits(Mask m) {
     return _mm_movemask_pd(m.v);
 }

@@ -1,10 +1,13 @@
 // search_node.h — one piece of the curve in the nearest-point search, and the pool
-// the search takes them from.
+// that records every node a search makes.
 //
 // POOL_CAPACITY = 2047 = 2^11 - 1 slots, the node count of a complete binary tree of
 // levels 0..10: the search expands only levels 0..9 (at most 1023 nodes) and each
-// expansion takes two slots after the root's, so it can never run out. Slot 0 holds
-// the root; nothing is freed during a search and the next search overwrites the pool.
+// expansion records its two children after the root's slot, so it can never run out.
+// Slot 0 holds the root; nothing is freed during a search and the next search
+// overwrites the pool. The fast search writes the pool for its sink (a node is handed
+// over by reference when it is retired) and works from the queue's tags and its row
+// cache, never reading a node back; the reference search works from the pool itself.
 #pragma once
 
 #include <cstdint>

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "interact/scene.h"
-#include "reference_search.h"
+#include "search/reference_search.h"
 #include "search/search.h"
 
 namespace quillfen {

@@ -1,18 +1,20 @@
-// reference_search.h — the nearest-point search written as plainly as possible, for
-// the tests to hold the product's search against.
+// reference_search.h — the nearest-point search written as plainly as possible: the
+// place to read the algorithm first.
 //
 // One node record per piece, keys from bounds.h's own capsuleKey and boxKey, and a
 // min-heap that swaps entries one step at a time and reads keys from the pool. It
-// makes no attempt at speed: every step is the search's description taken literally,
-// so when the product's search and this one disagree on a single bit, the product is
-// the suspect. Storage is fixed (about 170 KB); keep ReferenceState off the stack.
+// makes no attempt at speed: every step is the search's description taken literally.
+// The fast search (search.h) must give the same figures, samples and retired nodes,
+// in the same order, to the bit; the tests and the fuzz target hold it to this one,
+// so when the two disagree on a single bit, the fast one is the suspect. Storage is
+// fixed (about 170 KB); keep ReferenceState off the stack.
 #pragma once
 
-#include "curve/bernstein.h"
-#include "curve/cubic.h"
-#include "search/bound.h"
-#include "search/bounds.h"
-#include "search/search.h"
+#include "../curve/bernstein.h"
+#include "../curve/cubic.h"
+#include "bound.h"
+#include "bounds.h"
+#include "search.h"
 
 namespace quillfen::reference {
 
