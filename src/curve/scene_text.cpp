@@ -193,23 +193,4 @@ bool isSkippedLine(std::string_view line) {
     return pos == line.size() || line[pos] == '#';
 }
 
-std::string strayArgumentMessage(std::string_view arg, bool afterPoints) {
-    const std::string echoed = quotedForMessage(arg, ARGUMENT_ECHO_LIMIT);
-    if (afterPoints && isSceneNumber(arg))
-        return "--points: " + echoed +
-               " is a separate argument; join the ten numbers with commas: "
-               "--points X0,Y0,X1,Y1,X2,Y2,X3,Y3,QX,QY";
-    if (arg.size() > 1 && arg[0] == '-' && !isSceneNumber(arg))
-        return "unknown option " + echoed + " (see --help)";
-    return "unexpected argument " + echoed + " (see --help)";
-}
-
-std::string readPointsOption(std::string_view text,
-                             std::array<double, SCENE_NUMBER_COUNT>& numbers) {
-    const SceneNumbers scene = parseSceneNumbers(text);
-    if (!scene.error.empty()) return "--points: " + scene.error;
-    numbers = scene.numbers;
-    return {};
-}
-
 }  // namespace quillfen
