@@ -16,7 +16,7 @@ constexpr OptionSpec OPTIONS[] = {
     VERSION_OPTION,
     {OPTION_DISPLAY, "-display", "DISPLAY", "GLUT: the X display to open the window on"},
     {OPTION_GEOMETRY, "-geometry", "WxH+X+Y",
-     "GLUT: size and place (default 800x800+300+100; sides 1 to 16384)"},
+     "size, 1 to 16384 a side, and place (800x800+300+100)"},
     {OPTION_GLUT_FLAG, "-direct", nullptr, "GLUT: insist on direct rendering"},
     {OPTION_GLUT_FLAG, "-indirect", nullptr, "GLUT: use indirect rendering"},
     {OPTION_GLUT_FLAG, "-iconic", nullptr, "GLUT: open the window iconified"},
@@ -95,6 +95,7 @@ std::string viewerHelpText() {
            "\n"
            "Exit status:\n"
            "  0    success\n"
+           "  1    GLUT could not start on the display (GLUT's own message)\n"
            "  2    usage error: unknown option, bad value, option given twice, bad --points\n"
            "  3    the display could not be opened, or the help could not be written\n";
 }

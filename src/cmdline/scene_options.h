@@ -56,7 +56,7 @@ bool readSceneOption(const GivenOption& given, SceneOptions& options, std::strin
 bool readWindowSide(std::string_view text, int& side);
 
 // The start-up scene with the options' points, bound, outline switch and window size.
-// Only the points differ from the start-up ones: resetScene still restores those.
+// resetScene (the viewer's right button) still brings back the start-up points.
 Scene sceneFromOptions(const SceneOptions& options);
 
 }  // namespace quillfen

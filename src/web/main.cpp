@@ -9,6 +9,8 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -234,12 +236,16 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
     return key == KEY_ENTER || key == KEY_BACKQUOTE ? EM_TRUE : EM_FALSE;
 }
 
+// The scene of ten numbers, as the programs open one (sceneFromNumbers), in the canvas
+// the page has now.
 void applyNumbers(const double* numbers, int box, int hidden) {
-    resetScene(gScene);
-    for (int i = 0; i < SCENE_POINT_COUNT; ++i)
-        gScene.points[i] = {numbers[2 * i], numbers[2 * i + 1]};
-    gScene.bound = box != 0 ? Bound::Box : Bound::Capsule;
-    gScene.hideOutlines = hidden != 0;
+    std::array<double, SCENE_NUMBER_COUNT> values;
+    std::copy_n(numbers, SCENE_NUMBER_COUNT, values.begin());
+    Scene scene = sceneFromNumbers(values, box != 0 ? Bound::Box : Bound::Capsule);
+    scene.hideOutlines = hidden != 0;
+    scene.windowWidth = gScene.windowWidth;
+    scene.windowHeight = gScene.windowHeight;
+    gScene = scene;
 }
 
 }  // namespace

@@ -259,6 +259,10 @@ class PageTest(BrowserCase):
         ("Q out of reach", "0,0,10,20,20,20,30,0,1e6,1e6", False),
         ("fractions and exponents", "-12.5,3e2,.5,-7.25e1,100,100,1e-3,-0.0,0.1,0.2", True),
         ("subnormal, underflow to -0", "1e-310,-1e-400,3,4,5,6,7,8,9,10", False),
+        # Hard to round near the smallest subnormals (-1e-323 and 5e-324): the page reads
+        # numbers as the tool does.
+        ("hard to round", "-7.410984687618698162648531893023321e-324,"
+         "2.4703282292062328e-324,3,4,5,6,7,8,9,10", False),
         ("worst capsules", "-5,0,-2,0,-7,0,-1,0,-4,399", False),
         ("worst boxes", "29,-124,-13,57,-173,185,-358,186,-361,-214", True),
     ]
