@@ -342,13 +342,8 @@ Box2 segmentBounds(const Segment& s) {
 }
 
 SegmentNearest cubicNearest(const Cubic& curve, Point2 q) {
-    // Solved relative to q, so the distance's rounding scales with the curve and q
-    // rather than with their distance from the origin; the point from the curve itself.
-    const Point2 shifted[CONTROL_POINT_COUNT] = {curve.p[0] - q, curve.p[1] - q, curve.p[2] - q,
-                                                 curve.p[3] - q};
-    const ExactNearest answer = exactNearest(shifted, {0.0, 0.0});
-    const Segment s = cubicSegment(curve);
-    return {segmentPoint(s, answer.t), answer.t, answer.distance};
+    const NearestPoint answer = nearestPoint(curve, q);
+    return {answer.point, answer.t, answer.distance};
 }
 
 SegmentNearest segmentNearest(const Segment& s, Point2 q) {

@@ -17,7 +17,7 @@
 //   line       the clamped foot of the perpendicular;
 //   quadratic  the roots of the cubic (B - q) . B', isolated by the roots of its
 //              derivative and polished by bracketed Newton steps, and both ends;
-//   cubic      the core's exact solver (search/exact.h);
+//   cubic      the core's exact solver (search/exact.h), which also works relative to q;
 //   arc        the roots of h(theta) = (A - q) . A' along the sweep: the sweep is cut into
 //              pieces until on each h is provably monotone (from |h''| <= 2|ry^2 - rx^2| +
 //              rx |ux| + ry |uy|) or provably without a root, and each change of sign from
