@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ARGS ?=
 
-.PHONY: all build test run bench deps clean format format-check web web-build bench-web
+.PHONY: all build test run bench deps clean format format-check web web-build bench-web npm python
 
 all: build
 
@@ -47,6 +47,13 @@ web: web-build
 web-build:
 	@bash scripts/install-deps.sh web
 	JOBS=$(JOBS) bash scripts/build-web.sh $(WEB_BUILD)
+
+# The npm package, built into build-npm/quillfen (package.json at its root): `npm pack`
+# there makes the tarball.
+NPM_BUILD ?= build-npm
+npm:
+	@bash scripts/install-deps.sh npm
+	JOBS=$(JOBS) bash scripts/build-npm.sh $(NPM_BUILD)
 
 # The page's frame cost in headless Chromium: default scene and the two worst known.
 bench-web: web-build
