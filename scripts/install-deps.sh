@@ -44,6 +44,11 @@ NPM_PACKAGES=(
   cmake make
   emscripten node-acorn nodejs
 )
+# npm itself, for the JavaScript benchmark's dev dependency, only where Node came without
+# it (bench/js/run.sh asks): Node from other sources brings its own and conflicts with it.
+NPM_CLI_PACKAGES=(
+  npm
+)
 TYPESCRIPT_PACKAGES=(
   node-typescript
 )
@@ -74,6 +79,7 @@ declare -A NEEDS=(
   [bench]="NATIVE BENCH"
   [web]="WEB"
   [npm]="NPM"
+  [npm-cli]="NPM_CLI"
   [python]="NATIVE PYTHON"
   [bench-web]="WEB BROWSER"
   [fuzz]="NATIVE FUZZ"

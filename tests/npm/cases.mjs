@@ -1,6 +1,8 @@
 // The questions the JavaScript tests ask both the package and the C++ library: scenes
 // of every kind the solvers treat apart, and random ones from a fixed seed.
 
+import fs from 'node:fs';
+
 // A small deterministic generator (mulberry32), so every run asks the same questions.
 export function random(seed) {
   let a = seed >>> 0;
@@ -13,20 +15,10 @@ export function random(seed) {
   };
 }
 
-// [curve (eight numbers), q]
-export const SCENES = [
-  [[-225, -225, -225, 0, 0, 225, 225, 225], [-160, 160]], // the viewer's start-up scene
-  [[-300, 0, -100, 300, 100, -300, 300, 0], [10, 40]],
-  [[349, -50, -253, 339, 290, -388, 77, 248], [211, -179]], // boxes stop on a farther sample
-  [[5, 5, 5, 5, 5, 5, 5, 5], [1, 2]], // one point
-  [[0, 0, 10, 0, 20, 0, 30, 0], [15, 0]], // q on a straight segment
-  [[0, 0, 100, 100, 0, 100, 100, 0], [50, 75]], // a cusp, q at it
-  [[0, 0, 300, 300, -200, 300, 100, 0], [50, 150]], // a loop around q
-  [[-100, 0, -100, 200, 100, 200, 100, 0], [0, -50]], // equally near both ends
-  [[0, 0, 10, 20, 20, 20, 30, 0], [1e6, 1e6]], // beyond the table search's reach
-  [[999998, -999999, 1000000, -999997, 999999.5, -999996, 1000000, -1000000], [-1e6, 1e6]],
-  [[1e-6, 2e-6, -3e-6, 1e-6, 2e-6, -2e-6, 0, 1e-6], [5e-7, 0]], // tiny
-];
+// [curve (eight numbers), q]: the scenes both bindings' tests share.
+export const SCENES = JSON.parse(
+  fs.readFileSync(new URL('../bindings/scenes.json', import.meta.url), 'utf8'),
+).scenes.map(([curve, q]) => [curve, q]);
 
 export function randomScenes(count, seed) {
   const next = random(seed);
