@@ -1,6 +1,7 @@
 // Quillfen's viewer: one window, one cubic, the search redrawn on every frame.
 // Everything after start-up runs inside GLUT callbacks on GLUT's single thread.
 #include <GL/freeglut.h>
+#include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "app/gl_canvas.h"
 #include "app/viewer_options.h"
+#include "cmdline/exit_status.h"
 #include "curve/bernstein.h"
 #include "draw/frame.h"
 #include "interact/input.h"
@@ -28,12 +30,10 @@ SearchState gSearch;
 // Replays each frame into the window.
 GlCanvas gCanvas;
 
-constexpr int WINDOW_X = 300;
-constexpr int WINDOW_Y = 100;
 constexpr float GL_POINT_DIAMETER = static_cast<float>(POINT_SIZE);
 
-// The window's place and size are set before glutInit (see main); GLUT's -geometry
-// replaces them there.
+// The window's place and size are set before glutInit (see main); -geometry, which
+// GLUT reads there, replaces them.
 void initWindow(const ViewerOptions& options) {
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA);
     glutCreateWindow("Quillfen");
@@ -44,8 +44,7 @@ void initWindow(const ViewerOptions& options) {
     glEnable(GL_LINE_SMOOTH);
     glPointSize(GL_POINT_DIAMETER);
     buildBernsteinTable(gTable, buildBinomials());
-    resetScene(gScene);
-    applyViewerOptions(gScene, options);
+    gScene = sceneFromOptions(options.scene);
 }
 
 void display() {
@@ -67,7 +66,7 @@ void reshape(int width, int height) {
 }
 
 void keyboard(unsigned char key, int, int) {
-    if (handleKey(gScene, key) == KeyAction::Quit) std::exit(0);
+    if (handleKey(gScene, key) == KeyAction::Quit) std::exit(STATUS_OK);
     glutPostRedisplay();
 }
 
@@ -94,10 +93,27 @@ using namespace quillfen;
 
 namespace {
 
-// Prints `text` on standard output and returns the exit status: a failed write fails.
+// Prints `text` on standard output and returns the exit status: a failed write is an
+// output failure, said in one line.
 int printText(const std::string& text) {
-    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
-    return written ? 0 : 1;
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return STATUS_OK;
+    std::fputs("quillfen: writing standard output failed\n", stderr);
+    return STATUS_IO_ERROR;
+}
+
+// Opens the display GLUT is about to open, so that a display that cannot be opened is
+// said in our words (GLUT's own failure is a message of its own and status 1). Null
+// after the message. The caller closes it once glutInit has opened its own: an X server
+// that resets when its last client leaves (Xvfb does) would refuse GLUT meanwhile.
+Display* openDisplay(const ViewerOptions& options) {
+    const char* name = options.displayGiven ? options.display.c_str() : std::getenv("DISPLAY");
+    if (Display* display = XOpenDisplay(options.displayGiven ? name : nullptr)) return display;
+    if (name == nullptr)
+        std::fputs("quillfen: cannot open a display: DISPLAY is not set (or give -display)\n",
+                   stderr);
+    else
+        std::fprintf(stderr, "quillfen: cannot open display %s\n", echoArgument(name).c_str());
+    return nullptr;
 }
 
 }  // namespace
@@ -108,14 +124,16 @@ int main(int argc, char** argv) {
     const ParsedViewerOptions parsed = parseViewerOptions({argv, argv + argc});
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "quillfen: %s\n", parsed.error.c_str());
-        return 2;
+        return STATUS_USAGE;
     }
     const ViewerOptions& options = parsed.options;
     if (options.help) return printText(viewerHelpText());
     if (options.version) return printText("quillfen " QUILLFEN_VERSION "\n");
+    Display* const checked = openDisplay(options);
+    if (checked == nullptr) return STATUS_IO_ERROR;
 
-    // Set before glutInit so that GLUT's -geometry, which glutInit reads, overrides them.
-    glutInitWindowPosition(WINDOW_X, WINDOW_Y);
+    // Set before glutInit so that -geometry, which glutInit reads, overrides them.
+    glutInitWindowPosition(DEFAULT_WINDOW_X, DEFAULT_WINDOW_Y);
     glutInitWindowSize(DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT);
     std::vector<char*> glutArgv;
     for (const std::string& arg : options.glutArgs)
@@ -123,6 +141,7 @@ int main(int argc, char** argv) {
     glutArgv.push_back(nullptr);
     int glutArgc = static_cast<int>(options.glutArgs.size());
     glutInit(&glutArgc, glutArgv.data());
+    XCloseDisplay(checked);
     initWindow(options);
     glutDisplayFunc(display);
     glutReshapeFunc(reshape);
@@ -130,5 +149,5 @@ int main(int argc, char** argv) {
     glutMouseFunc(mouse);
     glutMotionFunc(motion);
     glutMainLoop();
-    return 0;
+    return STATUS_OK;
 }

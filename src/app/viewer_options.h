@@ -1,30 +1,33 @@
 // viewer_options.h — the viewer's command line, read before GLUT sees it.
 //
-// The viewer's own options are `--points X0,Y0,...,QX,QY` (the scene to open with, read
-// by parseSceneNumbers like quillfen-frame's), `--box`, `--hide-outlines`, `--help` and
-// `--version`, as `--name` or `--name=value`, each at most once. GLUT's own options
-// (-display DISPLAY, -geometry WxH+X+Y, -direct, -indirect, -iconic, -gldebug, -sync)
-// are collected in `glutArgs`, after the program name, for glutInit. Anything else is
-// a usage error: one line in `error`, without the "quillfen: " prefix, before any
-// window exists. No GL here, so tests reach it.
+// The viewer's options, in the grammar both programs share (cmdline/command_line.h):
+// --points, --box and --hide-outlines as quillfen-frame reads them, -h/--help,
+// --version, and GLUT's own: -display DISPLAY, -geometry WxH+X+Y, -direct, -indirect,
+// -iconic, -gldebug, -sync. -geometry is read here (cmdline/window_geometry.h) and
+// handed to GLUT written out in full; the others reach glutInit as given, in
+// `glutArgs` after the program name. A usage error is one line in `error`, without
+// the "quillfen: " prefix, before any window exists. No GL here, so tests reach it.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
-#include "interact/scene.h"
+#include "cmdline/scene_options.h"
+#include "cmdline/window_geometry.h"
 
 namespace quillfen {
 
+// Where the window opens when -geometry does not say (its size: the scene's default).
+inline constexpr int DEFAULT_WINDOW_X = 300;
+inline constexpr int DEFAULT_WINDOW_Y = 100;
+
 struct ViewerOptions {
-    bool pointsGiven = false;
-    std::array<double, SCENE_NUMBER_COUNT> points{};  // X0..QY when pointsGiven
-    bool box = false;
-    bool hideOutlines = false;
+    SceneOptions scene;  // the window size comes from -geometry
+    bool displayGiven = false;
+    std::string display;  // -display's value, when displayGiven
     bool help = false;
     bool version = false;
-    std::vector<std::string> glutArgs;  // the program name, then GLUT's options in order
+    std::vector<std::string> glutArgs;  // the program name, then GLUT's options
 };
 
 struct ParsedViewerOptions {
@@ -35,11 +38,7 @@ struct ParsedViewerOptions {
 // Reads a whole argument vector, the program name first.
 ParsedViewerOptions parseViewerOptions(const std::vector<std::string>& argv);
 
-// The --help text: usage, the viewer's options and GLUT's, the controls.
+// The --help text: usage, the viewer's options and GLUT's, the controls, exit statuses.
 std::string viewerHelpText();
-
-// The start-up scene with the options' points and view switches. The right button
-// still restores the start-up points (resetScene), not these.
-void applyViewerOptions(Scene& scene, const ViewerOptions& options);
 
 }  // namespace quillfen

@@ -14,9 +14,9 @@
 
 #include <iosfwd>
 
-#include "cli/exit_status.h"
 #include "cli/frame_report.h"
 #include "cli/line_reader.h"
+#include "cmdline/exit_status.h"
 #include "curve/bernstein.h"
 
 namespace quillfen {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "cli/batch.h"
-#include "cli/exit_status.h"
 #include "cli/frame_options.h"
 #include "cli/frame_report.h"
 #include "cli/line_reader.h"
 #include "cli/output_file.h"
+#include "cmdline/exit_status.h"
 #include "curve/scene_text.h"
 #include "draw/svg_canvas.h"
 
@@ -20,17 +20,13 @@ namespace quillfen {
 namespace {
 
 int runSingle(const FrameOptions& options, const BernsteinTable& table) {
-    Scene scene = options.pointsGiven ? sceneFromNumbers(options.points) : defaultScene();
-    scene.bound = options.box ? Bound::Box : Bound::Capsule;
-    scene.hideOutlines = options.hideOutlines;
-    scene.windowWidth = options.width;
-    scene.windowHeight = options.height;
+    const Scene scene = sceneFromOptions(options.scene);
 
     const std::unique_ptr<SearchState> state = std::make_unique<SearchState>();
     if (!options.svgGiven) {
         searchScene(*state, scene, table);
     } else {
-        SvgCanvas canvas(options.width, options.height);
+        SvgCanvas canvas(scene.windowWidth, scene.windowHeight);
         drawScene(canvas, *state, scene, table);
         std::string error;
         if (!writeOutputFile(options.svgPath, canvas.document(), error)) {
@@ -82,6 +78,5 @@ int main(int argc, char** argv) {
     // The reader's buffer is large, and the SearchState is too: both live on the heap.
     const std::unique_ptr<LineReader> input = std::make_unique<LineReader>(STDIN_FILENO);
     return runBatch(*input, std::cout, std::cerr,
-                    {options.box ? Bound::Box : Bound::Capsule, options.exact, options.summary},
-                    table);
+                    {options.scene.bound, options.exact, options.summary}, table);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "cli/frame_report.h"
+#include "report/report.h"
 
 namespace quillfen {
 

@@ -48,16 +48,4 @@ bool isSceneNumber(std::string_view token);
 // to a terminal whatever the text held. Paths pass a larger limit than tokens.
 std::string quotedForMessage(std::string_view text, std::size_t limit = QUOTED_TOKEN_LIMIT);
 
-// How many bytes of a command-line argument the programs echo in a message.
-inline constexpr std::size_t ARGUMENT_ECHO_LIMIT = 64;
-
-// The message both programs give for an argument that is no option of theirs: a
-// number after --points gets the hint to join the ten with commas.
-std::string strayArgumentMessage(std::string_view arg, bool afterPoints);
-
-// Reads the value of a --points option into `numbers`; returns "" or the message,
-// "--points: ..." (then `numbers` is unchanged).
-std::string readPointsOption(std::string_view text,
-                             std::array<double, SCENE_NUMBER_COUNT>& numbers);
-
 }  // namespace quillfen

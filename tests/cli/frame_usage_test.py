@@ -24,6 +24,9 @@ class UsageErrors(unittest.TestCase):
         (["--width", "-5"], "--width: '-5' is not a whole number from 1 to 16384"),
         (["--width"], "--width needs a value: --width W"),
         (["--svg", "--box"], "--svg needs a value: --svg FILE"),
+        (["--points", "--"], "--points needs a value: --points X0,Y0,...,QX,QY"),
+        (["--", "--box"], "unexpected argument '--box' (see --help)"),
+        (["--box", "--", "scene.txt"], "unexpected argument 'scene.txt' (see --help)"),
         (["--svg="], "--svg: the file name is empty"),
         (["--points", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"],
          "--points: '2' is a separate argument; join the ten numbers with commas: "
@@ -68,6 +71,7 @@ class GoodCommandLines(unittest.TestCase):
         self.assertEqual(joined.stdout, apart.stdout)
         self.assertEqual(joined.stdout, spaced.stdout)
         self.assertEqual(joined.stdout, run().stdout)
+        self.assertEqual(run("--", stdin=b"").stdout, joined.stdout)
 
     def test_numbers_too_small_for_a_double_read_as_the_nearest_double(self):
         # 1e-310 is a subnormal, 1e-400 underflows to zero: both are accepted.
@@ -81,12 +85,13 @@ class GoodCommandLines(unittest.TestCase):
         result = run("--help")
         self.assertEqual(result.returncode, 0)
         text = result.stdout.decode()
-        option_lines = [l for l in text.splitlines() if l.startswith("  --")]
+        option_lines = [l for l in text.splitlines() if l.startswith("  -")]
         self.assertEqual(len(option_lines), 11)
         columns = {len(l) - len(l[2:].split("  ", 1)[1].lstrip()) for l in option_lines}
         self.assertEqual(len(columns), 1, option_lines)
         self.assertIn("141", text)
         self.assertEqual(run("--box", "-h").stdout, result.stdout)
+        self.assertEqual(run("--width", "0", "--help").stdout, result.stdout)
 
     def test_version(self):
         result = run("--version")

@@ -1,6 +1,7 @@
 // The viewer's own options: --points opens another scene, --box and --hide-outlines
 // set the switches Enter and backquote would, GLUT's -geometry and -display still
-// reach GLUT, and a bad option ends the program before any window opens.
+// reach GLUT (X's geometry grammar, offsets from the right and bottom included), and a
+// bad option or -geometry ends the program before any window opens.
 #include <X11/keysym.h>
 
 #include "harness/viewer_test.h"
@@ -78,15 +79,42 @@ TEST_F(GlutOptionsTest, GeometryAndDisplayReachGlut) {
     EXPECT_EQ(g->x, 40);
     EXPECT_EQ(g->y, 30);
     EXPECT_TRUE(shot(firstFrame(), showsScene(firstFrame(), DEFAULT_POINTS)));
+
+    // "-X-Y": the window's far corner that far from the screen's (1280 x 1024); a size
+    // alone keeps the start-up place.
+    const struct {
+        const char* geometry;
+        WindowGeometry expected;
+    } cases[] = {{"700x600-0-0", {580, 424, 700, 600}},
+                 {"-10-20", {470, 204, 800, 800}},
+                 {"640x480", {300, 100, 640, 480}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.geometry);
+        ViewerLaunch how;
+        how.args = {"-geometry", c.geometry};
+        ASSERT_TRUE(relaunch(how));
+        const std::optional<WindowGeometry> placed = viewer().geometry();
+        ASSERT_TRUE(placed.has_value());
+        EXPECT_EQ(placed->x, c.expected.x);
+        EXPECT_EQ(placed->y, c.expected.y);
+        EXPECT_EQ(placed->width, c.expected.width);
+        EXPECT_EQ(placed->height, c.expected.height);
+    }
 }
 
 TEST(ViewerUsageError, EndsWithStatusTwoAndNoWindow) {
     XServer* server = XServerEnvironment::server();
     ASSERT_NE(server, nullptr);
-    for (const char* bad : {"--bogus", "--points=1,2,3"}) {
-        SCOPED_TRACE(bad);
+    // The sizes X or the GL driver would fail on (a raw X error, a crash) among them.
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},          {"--points=1,2,3"},           {"-geometry", "banana"},
+        {"-geometry", "0x0"}, {"-geometry", "32767x32767"}, {"-geometry", "40000x40000"},
+    };
+    for (const std::vector<std::string>& bad : cases) {
+        SCOPED_TRACE(bad.back());
         LaunchOptions options;
-        options.argv = {QUILLFEN_VIEWER, bad};
+        options.argv = {QUILLFEN_VIEWER};
+        options.argv.insert(options.argv.end(), bad.begin(), bad.end());
         options.setEnv = {"DISPLAY=" + server->displayName()};
         options.silence = true;
         std::optional<ChildProcess> viewer = ChildProcess::launch(options);
