@@ -33,11 +33,13 @@ run:
 
 # Benchmarks: built as users build (-O2, no -march=native), in a tree of their own.
 # The C++ one first (ARGS go to it), then the npm package against bezier-js on the same
-# random curves, which quillfen-bench-scenes writes out for it.
-.PHONY: bench-build bench-cpp bench-js
+# random curves, which quillfen-bench-scenes writes out for it, then the Python module
+# against the C++ batch call it wraps.
+.PHONY: bench-build bench-cpp bench-js bench-python
 bench:
 	$(MAKE) --no-print-directory bench-cpp
 	$(MAKE) --no-print-directory bench-js
+	$(MAKE) --no-print-directory bench-python
 
 bench-build:
 	@bash scripts/install-deps.sh bench
@@ -50,6 +52,9 @@ bench-cpp: bench-build
 
 bench-js: bench-build npm
 	bash bench/js/run.sh build-bench $(NPM_BUILD)/quillfen build-bench/random-scenes.json
+
+bench-python: bench-build python
+	PYTHONPATH=$(PYTHON_BUILD)/site /usr/bin/python3 bench/python/bench.py build-bench/random-scenes.json
 
 # The browser edition: built into build-web/site (self-contained: copy it to any
 # static host, or open its index.html), then served on 127.0.0.1.

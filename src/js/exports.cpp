@@ -84,4 +84,19 @@ EMSCRIPTEN_KEEPALIVE int qf_search_nearest(int box) {
     return -1;
 }
 
+// Many queries on one curve: the curve in the scratch array, the queries at `pairs`
+// (2n doubles), the answers at `out`: t, x, y, distance, n doubles each. Returns -1, or
+// the index of the first bad coordinate: 0..7 the curve's, 8 + i for pairs[i].
+EMSCRIPTEN_KEEPALIVE int qf_nearest_points(const double* pairs, int n, double* out) {
+    const int bad = badIndex(std::span<const double>(scratch + CURVE_AT, 8));
+    if (bad >= 0) return bad;
+    const auto count = static_cast<std::size_t>(n);
+    const std::span<const double> queries(pairs, 2 * count);
+    const int badPair = badIndex(queries);
+    if (badPair >= 0) return 8 + badPair;
+    nearestPointsInto(scratchCubic(), queries,
+                      {out, out + count, out + 2 * count, 1, out + 3 * count});
+    return -1;
+}
+
 }  // extern "C"

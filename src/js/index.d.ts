@@ -22,6 +22,20 @@ export interface NearestPoint {
 /** The exact point of `curve` nearest to q; ties go to the smallest t. */
 export function nearestPoint(curve: Curve, q: Point): NearestPoint;
 
+/** Answers for many queries: entry i of each array answers query i. */
+export interface NearestPoints {
+  t: Float64Array;
+  x: Float64Array;
+  y: Float64Array;
+  distance: Float64Array;
+}
+
+/**
+ * The exact nearest point of `curve` to each query of `pairs` (x0, y0, x1, y1, ...), by the
+ * library's batch solver; each answer equals nearestPoint's for the same query.
+ */
+export function nearestPoints(curve: Curve, pairs: Float64Array): NearestPoints;
+
 /** The bound that encloses each piece of the curve in the table search. */
 export type Bound = 'capsule' | 'box';
 

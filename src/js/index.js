@@ -93,6 +93,61 @@ export function nearestPoint(curve, q) {
   return { x: s[0], y: s[1], t: s[2], distance: s[3] };
 }
 
+// The number of (x, y) pairs in `pairs`, a Float64Array of even length.
+function pairCount(pairs) {
+  if (!(pairs instanceof Float64Array)) {
+    throw new TypeError(`pairs: expected a Float64Array of x, y pairs, got ${describe(pairs)}`);
+  }
+  if (pairs.length % 2 !== 0) {
+    throw new RangeError(`pairs: expected x, y pairs, got an odd length, ${pairs.length}`);
+  }
+  return pairs.length / 2;
+}
+
+// Runs use(at) with `bytes` of WebAssembly memory at `at`, freed afterwards.
+function withMemory(bytes, use) {
+  const at = wasm._malloc(Math.max(bytes, 8));
+  if (at === 0) throw new RangeError(`pairs: too many for the memory WebAssembly can have`);
+  try {
+    return use(at);
+  } finally {
+    wasm._free(at);
+  }
+}
+
+// Copies the pairs in at `at` and calls `solve`; on a bad pair (index 8 + i for the
+// i-th value) throws, else returns the n answers' t, x, y and distance, found at `out`.
+function answerPairs(pairs, at, out, n, solve, curveNames) {
+  wasm.HEAPF64.set(pairs, at / 8);
+  const bad = solve();
+  if (bad >= 0) {
+    if (bad < 8) throw badCoordinate(curveNames[bad], scratch()[bad]);
+    throw badCoordinate(`pairs[${bad - 8}]`, pairs[bad - 8]);
+  }
+  const heap = wasm.HEAPF64;
+  const first = out / 8;
+  return {
+    t: heap.slice(first, first + n),
+    x: heap.slice(first + n, first + 2 * n),
+    y: heap.slice(first + 2 * n, first + 3 * n),
+    distance: heap.slice(first + 3 * n, first + 4 * n),
+  };
+}
+
+/**
+ * The exact nearest point of `curve` to each (x, y) pair of `pairs` (a Float64Array),
+ * by the library's batch solver: {t, x, y, distance}, a Float64Array each, entry i
+ * answering pair i.
+ */
+export function nearestPoints(curve, pairs) {
+  const names = readCurve(curve, scratch());
+  const n = pairCount(pairs);
+  return withMemory(48 * n, (at) => {
+    const out = at + 16 * n;
+    return answerPairs(pairs, at, out, n, () => wasm._qf_nearest_points(at, n, out), names);
+  });
+}
+
 const BOUNDS = { capsule: 0, box: 1 };
 
 /**

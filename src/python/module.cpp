@@ -9,7 +9,9 @@
 #include <pybind11/stl.h>
 
 #include <charconv>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "bindings/arrays.h"
 #include "quillfen.h"
@@ -74,6 +76,18 @@ Point2 readPoint(const py::object& value, const char* name) {
     return {v[0], v[1]};
 }
 
+// Queries of shape (N, 2), every coordinate within the bound.
+DoubleArray readQueries(const py::object& value) {
+    DoubleArray a = readArray(value, "queries");
+    if (a.ndim() != 2 || a.shape(1) != 2)
+        throw py::value_error("queries: expected points, shape (N, 2), got shape " + shapeText(a));
+    const std::size_t bad = firstBadCoordinate({a.data(), static_cast<std::size_t>(a.size())});
+    if (bad != NO_BAD_VALUE)
+        badCoordinate("queries[" + std::to_string(bad / 2) + "][" + std::to_string(bad % 2) + "]",
+                      a.data()[bad]);
+    return a;
+}
+
 Bound readBound(const std::string& bound) {
     if (bound == "capsule") return Bound::Capsule;
     if (bound == "box") return Bound::Box;
@@ -113,6 +127,70 @@ PYBIND11_MODULE(quillfen, m) {
         py::arg("curve"), py::arg("q"),
         "The exact point of `curve` nearest to q, a NearestPoint(x, y, t, distance); ties go "
         "to the smallest t.");
+
+    m.def(
+        "nearest_points",
+        [](const py::object& curve, const py::object& queries) {
+            const Cubic cubic = readCubic(curve);
+            const DoubleArray q = readQueries(queries);
+            const auto n = static_cast<py::ssize_t>(q.shape(0));
+            py::array_t<double> t(n), point({n, py::ssize_t{2}}), distance(n);
+            const NearestArrays out{t.mutable_data(), point.mutable_data(),
+                                    point.mutable_data() + 1, 2, distance.mutable_data()};
+            {
+                py::gil_scoped_release release;
+                nearestPointsInto(cubic, {q.data(), 2 * static_cast<std::size_t>(n)}, out);
+            }
+            py::dict result;
+            result["t"] = t;
+            result["point"] = point;
+            result["distance"] = distance;
+            return result;
+        },
+        py::arg("curve"), py::arg("queries"),
+        "The exact point of `curve` nearest to each query, `queries` of shape (N, 2), by the "
+        "library's batch solver (other threads run meanwhile): a dict of arrays, t (N,), "
+        "point (N, 2), distance (N,); each answer equals nearest_point's for the same query.");
+
+    // For the benchmark (bench/python): the C++ batch call itself on the same queries,
+    // the queries converted and the answers' room made before timing. Returns each
+    // repeat's seconds and the answers, as nearest_points lays them out.
+    m.def(
+        "_time_cpp_nearest_points",
+        [](const py::object& curve, const py::object& queries, int repeats) {
+            const Cubic cubic = readCubic(curve);
+            const DoubleArray q = readQueries(queries);
+            const auto n = static_cast<std::size_t>(q.shape(0));
+            std::vector<Point2> points(n);
+            for (std::size_t i = 0; i < n; ++i) points[i] = {q.data()[2 * i], q.data()[2 * i + 1]};
+            std::vector<NearestPoint> answers(n);
+            std::vector<double> seconds;
+            {
+                py::gil_scoped_release release;
+                for (int r = 0; r < repeats; ++r) {
+                    const auto start = std::chrono::steady_clock::now();
+                    const PreparedCubic prepared = prepareCubic(cubic);
+                    nearestPoints(prepared, points, answers);
+                    seconds.push_back(
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                            .count());
+                }
+            }
+            const auto size = static_cast<py::ssize_t>(n);
+            py::array_t<double> t(size), point({size, py::ssize_t{2}}), distance(size);
+            for (std::size_t i = 0; i < n; ++i) {
+                t.mutable_data()[i] = answers[i].t;
+                point.mutable_data()[2 * i] = answers[i].point.x;
+                point.mutable_data()[2 * i + 1] = answers[i].point.y;
+                distance.mutable_data()[i] = answers[i].distance;
+            }
+            py::dict result;
+            result["t"] = t;
+            result["point"] = point;
+            result["distance"] = distance;
+            return py::make_tuple(seconds, result);
+        },
+        py::arg("curve"), py::arg("queries"), py::arg("repeats") = 1);
 
     m.def(
         "search_nearest",

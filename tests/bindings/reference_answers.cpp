@@ -4,6 +4,9 @@
 // Reads one JSON array from standard input, each item a question:
 //   {"call": "nearestPoint",  "curve": [x0, y0, ..., x3, y3], "q": [x, y]}
 //   {"call": "searchNearest", "curve": [...], "q": [x, y], "bound": "capsule" | "box"}
+//   {"call": "nearestPoints", "curve": [...], "pairs": [x0, y0, x1, y1, ...]}
+//       (the batch call on the prepared curve: {"t": [...], "x": [...], "y": [...],
+//       "distance": [...]})
 // and writes a JSON array of the answers, in order, with the field names of the
 // JavaScript API. Numbers are written so that they read back as the same doubles.
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "quillfen.h"
 
@@ -60,6 +64,22 @@ json answer(const json& question) {
             out["distance"] = r.distance;
         }
         return out;
+    }
+    if (call == "nearestPoints") {
+        const json& pairs = question.at("pairs");
+        std::vector<Point2> queries;
+        for (std::size_t i = 0; i + 1 < pairs.size(); i += 2)
+            queries.push_back({pairs.at(i).get<double>(), pairs.at(i + 1).get<double>()});
+        std::vector<NearestPoint> out(queries.size());
+        nearestPoints(prepareCubic(cubicOf(question.at("curve"))), queries, out);
+        json t = json::array(), x = json::array(), y = json::array(), distance = json::array();
+        for (const NearestPoint& near : out) {
+            t.push_back(near.t);
+            x.push_back(near.point.x);
+            y.push_back(near.point.y);
+            distance.push_back(near.distance);
+        }
+        return {{"t", t}, {"x", x}, {"y", y}, {"distance", distance}};
     }
     throw std::runtime_error("unknown call: " + call);
 }

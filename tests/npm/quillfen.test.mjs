@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { SCENES, randomScenes } from './cases.mjs';
+import { SCENES, random, randomScenes } from './cases.mjs';
 
 const PACKAGE = process.env.QUILLFEN_NPM_PACKAGE;
 const REFERENCE = process.env.QUILLFEN_REFERENCE_ANSWERS;
@@ -43,6 +43,25 @@ test('nearestPoint answers as the C++ library, to the bit, for both curve forms'
   assertSameBits(quillfen.nearestPoint(new Float64Array(curve), { x, y }), expected[1], 'Float64Array');
 });
 
+test('nearestPoints answers as the library batch call, and as nearestPoint for each query', () => {
+  const next = random(7);
+  for (const [curve, q] of SCENES) {
+    const pairs = new Float64Array(2 + 2 * 300);
+    pairs.set(q);
+    for (let i = 2; i < pairs.length; ++i) pairs[i] = Math.round(next() * 800 - 400) + next();
+    const got = quillfen.nearestPoints(curve, pairs);
+    assert.deepEqual(Object.keys(got).sort(), ['distance', 't', 'x', 'y']);
+    const [want] = reference([{ call: 'nearestPoints', curve, pairs: Array.from(pairs) }]);
+    for (const key of ['t', 'x', 'y', 'distance']) {
+      assert.ok(got[key] instanceof Float64Array && got[key].length === 301, key);
+      got[key].forEach((v, i) => assert.ok(Object.is(v, want[key][i]), `${key}[${i}]: ${v}, C++ says ${want[key][i]}`));
+    }
+    const single = quillfen.nearestPoint(asPoints(curve), { x: q[0], y: q[1] });
+    assert.deepEqual([got.x[0], got.y[0], got.t[0], got.distance[0]], [single.x, single.y, single.t, single.distance]);
+  }
+  assert.equal(quillfen.nearestPoints(SCENES[0][0], new Float64Array(0)).t.length, 0);
+});
+
 test('searchNearest answers and counts as the C++ library, with either bound', () => {
   const questions = [];
   for (const [curve, q] of ALL_SCENES) {
@@ -72,6 +91,10 @@ test('bad input throws a TypeError or RangeError naming the argument', () => {
     [() => quillfen.nearestPoint(curve), TypeError, /^q: expected an \{x, y\} point, got undefined$/],
     [() => quillfen.nearestPoint(curve, { x: NaN, y: 0 }), RangeError, /^q\.x: not finite: NaN$/],
     [() => quillfen.nearestPoint(curve, { x: 0, y: -1000000.5 }), RangeError, /^q\.y: beyond the coordinate bound/],
+    [() => quillfen.nearestPoints(curve, [1, 2]), TypeError, /^pairs: expected a Float64Array of x, y pairs, got an array$/],
+    [() => quillfen.nearestPoints(curve, new Float64Array(3)), RangeError, /^pairs: expected x, y pairs, got an odd length, 3$/],
+    [() => quillfen.nearestPoints(curve, new Float64Array([1, 2, 3, NaN])), RangeError, /^pairs\[3\]: not finite: NaN$/],
+    [() => quillfen.nearestPoints([0, 0, 1, 1, 2, 2, 3, 3e6], new Float64Array(2)), RangeError, /^curve\[7\]: beyond the coordinate bound of 1e6: 3000000$/],
     [() => quillfen.searchNearest(curve, q, { bound: 'circle' }), RangeError, /^options\.bound: expected 'capsule' or 'box', got 'circle'$/],
     [() => quillfen.searchNearest(curve, q, { bound: 1 }), TypeError, /^options\.bound: /],
     [() => quillfen.searchNearest(curve, q, null), TypeError, /^options: /],

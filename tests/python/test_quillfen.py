@@ -14,6 +14,8 @@ import struct
 import subprocess
 import sys
 import sysconfig
+import threading
+import time
 
 import numpy as np
 import pytest
@@ -66,6 +68,46 @@ def test_nearest_point_answers_as_the_library_to_the_bit():
     assert near.x == near[0] and near._fields == ("x", "y", "t", "distance")
 
 
+def test_nearest_points_answers_as_the_library_batch_and_single_calls():
+    rng = np.random.default_rng(22)
+    for curve, q in SCENES:
+        queries = np.vstack([q, rng.integers(-400, 401, size=(300, 2)) + rng.random((300, 2))])
+        got = quillfen.nearest_points(pairs(curve), queries)
+        assert set(got) == {"t", "point", "distance"}
+        assert got["t"].shape == (301,) and got["point"].shape == (301, 2)
+        want = reference([{"call": "nearestPoints", "curve": curve,
+                           "pairs": queries.ravel().tolist()}])[0]
+        for key, column in (("t", got["t"]), ("x", got["point"][:, 0]),
+                            ("y", got["point"][:, 1]), ("distance", got["distance"])):
+            assert np.array_equal(column.view(np.uint64),
+                                  np.array(want[key], dtype=np.float64).view(np.uint64)), key
+        single = quillfen.nearest_point(pairs(curve), queries[0])
+        assert [got["point"][0, 0], got["point"][0, 1], got["t"][0], got["distance"][0]] == list(single)
+    empty = quillfen.nearest_points(pairs(SCENES[0][0]), np.zeros((0, 2)))
+    assert empty["t"].shape == (0,) and empty["point"].shape == (0, 2)
+
+
+def test_a_batch_lets_other_threads_run():
+    """While a long batch runs, the main thread keeps running Python: it is never held up
+    for most of the batch, as it would be if the batch kept the GIL."""
+    queries = np.random.default_rng(1).uniform(-400, 400, size=(1_000_000, 2))
+    timing = {}
+
+    def batch():
+        start = time.perf_counter()
+        quillfen.nearest_points(pairs(SCENES[1][0]), queries)
+        timing["batch"] = time.perf_counter() - start
+
+    worker = threading.Thread(target=batch)
+    longest_gap, last = 0.0, time.perf_counter()
+    worker.start()
+    while worker.is_alive():
+        now = time.perf_counter()
+        longest_gap, last = max(longest_gap, now - last), now
+    worker.join()
+    assert longest_gap < 0.5 * timing["batch"], (longest_gap, timing["batch"])
+
+
 @pytest.mark.parametrize("bound", ["capsule", "box"])
 def test_search_nearest_answers_and_counts_as_the_library(bound):
     expected = reference([{"call": "searchNearest", "curve": c, "q": q, "bound": bound}
@@ -99,6 +141,12 @@ CURVE = [[0, 0], [10, 20], [20, 20], [30, 0]]
     (lambda: quillfen.nearest_point(CURVE, None), "q: expected a point, shape (2,), got shape ()"),
     (lambda: quillfen.search_nearest(CURVE, (0, -1000000.5)),
      "q[1]: beyond the coordinate bound of 1e6: -1000000.5"),
+    (lambda: quillfen.nearest_points(CURVE, [[1, 2], [3, math.inf]]),
+     "queries[1][1]: not finite: inf"),
+    (lambda: quillfen.nearest_points(CURVE, [1, 2]),
+     "queries: expected points, shape (N, 2), got shape (2,)"),
+    (lambda: quillfen.nearest_points(CURVE[1:], [[1, 2]]),
+     "curve: expected four points, shape (4, 2), got shape (3, 2)"),
     (lambda: quillfen.search_nearest(CURVE, (0, 0), bound="circle"),
      "bound: expected 'capsule' or 'box', got 'circle'"),
 ])
