@@ -74,7 +74,9 @@ int runBatch(LineReader& in, std::ostream& out, std::ostream& err, const BatchOp
             summarize(summary, *state, scene, table);
         } else {
             searchScene(*state, scene, table);
-            out << formatReport(scene, *state, options.exact) << '\n';
+            out << formatReport(scene, *state, options.exact,
+                                options.allNearest ? &options.allNearestTolerance : nullptr)
+                << '\n';
         }
     }
     if (out && options.summary) out << formatSummary(summary) << '\n';

@@ -25,6 +25,8 @@ struct BatchOptions {
     Bound bound = Bound::Capsule;  // the search's bound (not with summary)
     bool exact = false;            // add the exact nearest point and the search's error
     bool summary = false;          // one object comparing both bounds instead of a line per scene
+    bool allNearest = false;       // add every equally near point (not with summary)
+    double allNearestTolerance = DEFAULT_ALL_NEAREST_TOLERANCE;
 };
 
 // Answers every scene line of `in`. Returns STATUS_OK, STATUS_BAD_LINE when some line

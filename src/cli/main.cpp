@@ -36,7 +36,9 @@ int runSingle(const FrameOptions& options, const BernsteinTable& table) {
         // The SVG took standard output; a JSON line after it would spoil the document.
         if (options.svgPath == "-") return STATUS_OK;
     }
-    std::cout << formatReport(scene, *state, options.exact) << '\n';
+    std::cout << formatReport(scene, *state, options.exact,
+                              options.allNearest ? &options.allNearestTolerance : nullptr)
+              << '\n';
     if (!std::cout.flush()) {
         std::cerr << "quillfen-frame: writing standard output failed\n";
         return STATUS_IO_ERROR;
@@ -78,5 +80,7 @@ int main(int argc, char** argv) {
     // The reader's buffer is large, and the SearchState is too: both live on the heap.
     const std::unique_ptr<LineReader> input = std::make_unique<LineReader>(STDIN_FILENO);
     return runBatch(*input, std::cout, std::cerr,
-                    {options.scene.bound, options.exact, options.summary}, table);
+                    {options.scene.bound, options.exact, options.summary, options.allNearest,
+                     options.allNearestTolerance},
+                    table);
 }
