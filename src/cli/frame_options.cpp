@@ -13,7 +13,8 @@ constexpr int OPTION_EXACT = FIRST_PROGRAM_OPTION;
 constexpr int OPTION_SVG = FIRST_PROGRAM_OPTION + 1;
 constexpr int OPTION_BATCH = FIRST_PROGRAM_OPTION + 2;
 constexpr int OPTION_SUMMARY = FIRST_PROGRAM_OPTION + 3;
-constexpr int OPTION_ALL_NEAREST = FIRST_PROGRAM_OPTION + 4;
+constexpr int OPTION_TRACE = FIRST_PROGRAM_OPTION + 4;
+constexpr int OPTION_ALL_NEAREST = FIRST_PROGRAM_OPTION + 5;
 
 // The options in the order --help lists them.
 constexpr OptionSpec OPTIONS[] = {
@@ -23,6 +24,7 @@ constexpr OptionSpec OPTIONS[] = {
     {OPTION_ALL_NEAREST, "--all-nearest", "TOL",
      "add all nearest points, within a factor 1 + TOL (default 1e-9)", nullptr, false, nullptr,
      true},
+    {OPTION_TRACE, "--trace", nullptr, "add the search step by step: start, trace, end"},
     {OPTION_SVG, "--svg", "FILE", "write the frame as SVG to FILE ('-': stdout)"},
     {OPTION_HIDE_OUTLINES, "--hide-outlines", nullptr, "leave the pruned regions out of the SVG"},
     {OPTION_WIDTH, "--width", "W", "window width the SVG shows, 1 to 16384 (default 800)"},
@@ -63,6 +65,9 @@ std::string readFrameOption(const GivenOption& given, FrameOptions& options) {
             options.svgGiven = true;
             options.svgPath = given.value;
             return {};
+        case OPTION_TRACE:
+            options.trace = true;
+            return {};
         case OPTION_BATCH:
             options.batch = true;
             return {};
@@ -82,6 +87,10 @@ std::string combinationError(const FrameOptions& options) {
     if (options.summary && !options.batch) return "--summary needs --batch";
     if (options.summary && options.allNearest)
         return "--all-nearest reports each scene; it cannot be used with --summary";
+    if (options.summary && options.trace)
+        return "--summary prints no line per scene; it cannot take --trace";
+    if (options.trace && options.svgGiven && options.svgPath == "-")
+        return "--trace adds to the JSON line, which --svg - leaves out";
     if (options.summary && options.scene.bound == Bound::Box)
         return "--summary reports capsules and rounded boxes side by side; leave out --box";
     return {};

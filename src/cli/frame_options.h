@@ -20,6 +20,7 @@ namespace quillfen {
 struct FrameOptions {
     SceneOptions scene;
     bool exact = false;
+    bool trace = false;       // add the search's trace to the JSON line
     bool allNearest = false;  // add every equally near point of the curve
     double allNearestTolerance = DEFAULT_ALL_NEAREST_TOLERANCE;
     bool svgGiven = false;
