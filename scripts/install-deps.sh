@@ -19,7 +19,7 @@ set -euo pipefail
 # included, is found at configure time.
 NATIVE_PACKAGES=(
   cmake make g++ pkg-config
-  nlohmann-json3-dev
+  nlohmann-json3-dev libfast-float-dev
   freeglut3-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev
 )
 # The test suite: unit tests, the real viewer under a private X server, the command
@@ -32,7 +32,7 @@ TEST_PACKAGES=(
 # The browser edition: Emscripten, whose optimising link needs Debian's acorn, and
 # Python for serving the page.
 WEB_PACKAGES=(
-  cmake make
+  cmake make libfast-float-dev
   emscripten node-acorn
   python3
 )

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "cli/frame_report.h"
+#include "report/report.h"
 
 namespace quillfen {
 
@@ -46,7 +46,7 @@ Json boundObject(const BoundFigures& figures, bool exact) {
 
 }  // namespace
 
-void recordSearch(BoundFigures& figures, const SearchFigures& found, const ExactNearest* exact) {
+void recordSearch(BoundFigures& figures, const SearchFigures& found, const NearestPoint* exact) {
     if (!found.found) {
         ++figures.outOfReach;
         return;

@@ -1,13 +1,29 @@
 #include "curve/scene_text.h"
 
-#include <cerrno>
-#include <charconv>
+// The standard headers fast_float uses, first: its own includes of them, inside the
+// namespace below, then add nothing.
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+#include <cfloat>
+#include <cinttypes>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <system_error>
+#include <type_traits>
 
 namespace quillfen {
 namespace {
+
+// fast_float, in this file's own namespace: the functions of it the compiler does not
+// inline would otherwise be global symbols of the installed library, shared with any
+// program that links it and has a fast_float of its own, another version perhaps.
+#include <fast_float/fast_float.h>
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
@@ -72,52 +88,16 @@ bool isPlainDecimal(std::string_view token) {
     return pos == token.size();
 }
 
-// For a plain decimal whose value is out of the double range: true when it is too small
-// (its first significant digit stands below the units place), false when too large.
-// Exponents are clamped: anything past 10^9 is equally out of range.
-[[maybe_unused]] bool isTooSmall(std::string_view token) {
-    std::size_t pos = token[0] == '-' ? 1 : 0;
-    long long firstDigitPlace = 0;  // decimal place of the first non-zero digit, units = 0
-    bool found = false;
-    long long place = static_cast<long long>(skipDigits(token, pos) - pos) - 1;
-    for (; pos < token.size() && token[pos] != 'e' && token[pos] != 'E'; ++pos) {
-        if (token[pos] == '.') continue;
-        if (!found && token[pos] != '0') {
-            firstDigitPlace = place;
-            found = true;
-        }
-        --place;
-    }
-    long long exponent = 0;
-    if (pos < token.size()) {
-        ++pos;
-        const bool negative = token[pos] == '-';
-        if (token[pos] == '+' || token[pos] == '-') ++pos;
-        for (; pos < token.size() && exponent < 1000000000LL; ++pos)
-            exponent = exponent * 10 + (token[pos] - '0');
-        if (negative) exponent = -exponent;
-    }
-    return firstDigitPlace + exponent < 0;
-}
-
-// The double nearest to a plain decimal; false when it is too large for a double.
+// The double nearest to a plain decimal; false when it is too large for a double. One
+// reader on every target, the page's WebAssembly included: fast_float rounds correctly
+// whatever the length of the number, a value too small to be a double to the nearest
+// subnormal or to zero of the number's sign, one too large to infinity. (Later
+// releases also flag those two as out of range, the rounded value still stored.)
 bool toDouble(std::string_view token, double& value) {
-#if defined(__cpp_lib_to_chars)
-    const std::from_chars_result result =
-        std::from_chars(token.data(), token.data() + token.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        if (!isTooSmall(token)) return false;
-        value = token[0] == '-' ? -0.0 : 0.0;
-    }
-    return true;
-#else
-    // Without from_chars for doubles (Emscripten's libc++): strtod, whose C library
-    // there always reads '.' as the decimal point. It rounds underflow to the nearest
-    // double itself and returns HUGE_VAL on overflow.
-    const std::string copy(token);
-    value = std::strtod(copy.c_str(), nullptr);
-    return std::isfinite(value);
-#endif
+    const fast_float::from_chars_result result =
+        fast_float::from_chars(token.data(), token.data() + token.size(), value);
+    const bool read = result.ec == std::errc() || result.ec == std::errc::result_out_of_range;
+    return read && result.ptr == token.data() + token.size() && std::isfinite(value);
 }
 
 // Empty string when `token` is a valid coordinate (stored in `value`), else the message.

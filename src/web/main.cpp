@@ -4,7 +4,8 @@
 // the qf_* exports below; mouse, wheel and keys arrive through emscripten/html5.h and
 // go to the viewer's own input handlers. A frame is drawn on requestAnimationFrame, and
 // only when the scene, the view or the screen's pixel ratio changed since the last one.
-// After each frame the page is told (Module.onFrameDrawn) and reads the figures.
+// After each frame the page is told (Module.onFrameDrawn) and reads the figures, which
+// the module reports as quillfen-frame does (qf_report).
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -22,6 +23,7 @@
 #include "interact/input.h"
 #include "interact/scene.h"
 #include "interact/view.h"
+#include "report/report.h"
 #include "search/figures.h"
 #include "search/search.h"
 #include "web/web_canvas.h"
@@ -68,25 +70,18 @@ struct DrawnState {
 DrawnState gDrawn;
 bool gFrameRequested = false;
 
-// The figures of the last frame, for the page: indices below are page.js's too.
-enum Figure {
-    FIG_FOUND,
-    FIG_BOX,
-    FIG_HIDDEN,
-    FIG_POINTS,  // ten numbers: X0, Y0, ..., QX, QY
-    FIG_EXPANSIONS = FIG_POINTS + SCENE_NUMBER_COUNT,
-    FIG_DISCARDED,
-    FIG_RETIRED,
-    FIG_MAX_QUEUE,
-    FIG_NEAREST,                  // x, y, t, distance
-    FIG_EXACT = FIG_NEAREST + 4,  // x, y, t, distance
-    FIG_HAS_ERROR = FIG_EXACT + 4,
-    FIG_ERROR,
-    FIG_ZOOM,
-    FIG_COUNT
+// The report of the scene last set, made when the page asks for it: the search runs
+// afresh on a state of its own, as quillfen-frame runs it, whenever the curve, Q or the
+// bound changed since the last report, whether or not a frame has shown the change.
+struct ReportCache {
+    bool valid = false;
+    Scene scene;  // its points and bound are what the line describes
+    std::string line;
 };
-static_assert(FIG_COUNT == 28, "page.js reads the figures at these indices (its FIG table)");
-double gFigures[FIG_COUNT];
+ReportCache gReport;
+SearchState gReportSearch;
+// The text qf_format_number returned last.
+std::string gNumberText;
 
 // The last message of a scene that could not be opened; empty after success.
 std::string gSceneError;
@@ -95,43 +90,36 @@ bool sameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-bool sameFrame(const DrawnState& drawn, const Scene& scene, const ViewTransform& view,
-               double ratio) {
-    if (!drawn.valid || drawn.scene.bound != scene.bound ||
-        drawn.scene.hideOutlines != scene.hideOutlines || !sameBits(drawn.pixelRatio, ratio) ||
-        !sameBits(drawn.view.zoom, view.zoom) || !sameBits(drawn.view.center.x, view.center.x) ||
-        !sameBits(drawn.view.center.y, view.center.y))
-        return false;
+// The same five points, to the bit, and the same bound.
+bool sameSearch(const Scene& a, const Scene& b) {
+    if (a.bound != b.bound) return false;
     for (int i = 0; i < SCENE_POINT_COUNT; ++i)
-        if (!sameBits(drawn.scene.points[i].x, scene.points[i].x) ||
-            !sameBits(drawn.scene.points[i].y, scene.points[i].y))
+        if (!sameBits(a.points[i].x, b.points[i].x) || !sameBits(a.points[i].y, b.points[i].y))
             return false;
     return true;
 }
 
-void recordFigures() {
-    const SearchFigures f = searchFigures(gSearch);
-    const ExactComparison c = compareWithExact(cubicOf(gScene), queryPoint(gScene), f);
-    gFigures[FIG_FOUND] = f.found ? 1.0 : 0.0;
-    gFigures[FIG_BOX] = gScene.bound == Bound::Box ? 1.0 : 0.0;
-    gFigures[FIG_HIDDEN] = gScene.hideOutlines ? 1.0 : 0.0;
-    for (int i = 0; i < SCENE_POINT_COUNT; ++i) {
-        gFigures[FIG_POINTS + 2 * i] = gScene.points[i].x;
-        gFigures[FIG_POINTS + 2 * i + 1] = gScene.points[i].y;
-    }
-    gFigures[FIG_EXPANSIONS] = f.expansions;
-    gFigures[FIG_DISCARDED] = f.discarded;
-    gFigures[FIG_RETIRED] = f.retired;
-    gFigures[FIG_MAX_QUEUE] = f.maxQueue;
-    const double nearest[] = {f.point.x, f.point.y, f.t, f.distance};
-    const double exact[] = {c.exact.point.x, c.exact.point.y, c.exact.t, c.exact.distance};
-    for (int i = 0; i < 4; ++i) {
-        gFigures[FIG_NEAREST + i] = nearest[i];
-        gFigures[FIG_EXACT + i] = exact[i];
-    }
-    gFigures[FIG_HAS_ERROR] = c.hasError ? 1.0 : 0.0;
-    gFigures[FIG_ERROR] = c.error;
-    gFigures[FIG_ZOOM] = gView.zoom;
+bool sameFrame(const DrawnState& drawn, const Scene& scene, const ViewTransform& view,
+               double ratio) {
+    return drawn.valid && sameSearch(drawn.scene, scene) &&
+           drawn.scene.hideOutlines == scene.hideOutlines && sameBits(drawn.pixelRatio, ratio) &&
+           sameBits(drawn.view.zoom, view.zoom) && sameBits(drawn.view.center.x, view.center.x) &&
+           sameBits(drawn.view.center.y, view.center.y);
+}
+
+// The report line of the current scene (see ReportCache).
+const std::string& currentReport() {
+    if (gReport.valid && sameSearch(gReport.scene, gScene)) return gReport.line;
+    const Cubic curve = cubicOf(gScene);
+    const Point2 q = queryPoint(gScene);
+    resetSearch(gReportSearch);
+    runNearestSearch(gReportSearch, curve, q, gScene.bound, gTable, [](const SearchNode&) {});
+    const SearchFigures figures = searchFigures(gReportSearch);
+    const ExactComparison exact = compareWithExact(curve, q, figures);
+    gReport.valid = true;
+    gReport.scene = gScene;
+    gReport.line = formatReport(curve, q, gScene.bound, figures, &exact);
+    return gReport.line;
 }
 
 void drawNow() {
@@ -139,7 +127,6 @@ void drawNow() {
     drawFrame(gCanvas, cubicOf(gScene), queryPoint(gScene), {gScene.bound, gScene.hideOutlines},
               gTable, gSearch);
     gCanvas.endFrame();
-    recordFigures();
 }
 
 EM_BOOL onAnimationFrame(double, void*) {
@@ -256,9 +243,25 @@ using namespace quillfen;
 // ---- the page's interface ----
 extern "C" {
 
-// The figures of the last drawn frame; FIG_COUNT doubles (layout: enum Figure).
-EMSCRIPTEN_KEEPALIVE const double* qf_figures() {
-    return gFigures;
+// The scene last set as quillfen-frame --exact reports it: one JSON line, the same
+// bytes, whether or not a frame has shown that scene yet.
+EMSCRIPTEN_KEEPALIVE const char* qf_report() {
+    return currentReport().c_str();
+}
+
+// One number as the report prints it (for the panel, the link and the command).
+EMSCRIPTEN_KEEPALIVE const char* qf_format_number(double v) {
+    gNumberText = formatReportNumber(v);
+    return gNumberText.c_str();
+}
+
+// What the report leaves out: whether outlines are hidden, and the view's zoom.
+EMSCRIPTEN_KEEPALIVE int qf_outlines_hidden() {
+    return gScene.hideOutlines ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE double qf_zoom_level() {
+    return gView.zoom;
 }
 
 // Opens the scene written as ten numbers (the reader every front end shares) with the

@@ -4,7 +4,11 @@ Usage: frame_output_test.py QUILLFEN_FRAME [unittest arguments]
 """
 import os
 import random
+import re
+import resource
+import select
 import signal
+import socket
 import stat
 import subprocess
 import sys
@@ -159,6 +163,161 @@ class SvgTargets(unittest.TestCase):
         with open(path, "rb") as f:
             self.assertEqual(f.read(), self.svg)
         self.assertEqual(len(self.entries()), 1)
+
+
+# A frame of 3 MB (1023 outlines): more than a pipe or a socket holds, and a write
+# that lasts long enough to be caught in the middle.
+LARGE_FRAME = ["--box", "--points", "29,-124,-13,57,-173,185,-358,186,-361,-214"]
+
+
+def set_limits(file_size=None):
+    """A preexec_fn: no core files from the signals that dump one; a file-size limit."""
+    def apply():
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+        if file_size is not None:
+            resource.setrlimit(resource.RLIMIT_FSIZE, (file_size, file_size))
+    return apply
+
+
+class FailedWrites(unittest.TestCase):
+    """A write that fails half way is status 3 and one line, and leaves no temporary file."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory(prefix="quillfen-fail-")
+        self.addCleanup(self.dir.cleanup)
+
+    def path(self, name):
+        return os.path.join(self.dir.name, name)
+
+    def file_size_limit(self):
+        with open(self.path("keep.svg"), "wb") as f:
+            f.write(b"old")
+        return subprocess.run([FRAME, *LARGE_FRAME, "--svg", self.path("keep.svg")],
+                              capture_output=True, timeout=60,
+                              preexec_fn=set_limits(file_size=20 * 1024))
+
+    def fifo_whose_reader_left(self):
+        path = self.path("pipe")
+        os.mkfifo(path)
+        reader = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+        child = subprocess.Popen([FRAME, *LARGE_FRAME, "--svg", path], stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE, preexec_fn=set_limits())
+        self.assertTrue(select.select([reader], [], [], 30)[0], "the frame wrote nothing")
+        os.read(reader, 100)
+        os.close(reader)
+        stdout, stderr = child.communicate(timeout=60)
+        return subprocess.CompletedProcess(child.args, child.returncode, stdout, stderr)
+
+    def socket_whose_reader_left(self):
+        path = self.path("socket")
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as server:
+            server.bind(path)
+            server.listen(1)
+            server.settimeout(30)
+            child = subprocess.Popen([FRAME, *LARGE_FRAME, "--svg", path],
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     preexec_fn=set_limits())
+            connection, _ = server.accept()
+            connection.recv(100)
+            connection.close()
+        stdout, stderr = child.communicate(timeout=60)
+        return subprocess.CompletedProcess(child.args, child.returncode, stdout, stderr)
+
+    def test_each_failure_is_status_3_with_one_line_and_no_temporary(self):
+        cases = [
+            (self.file_size_limit, "keep.svg", "File too large"),
+            (self.fifo_whose_reader_left, "pipe", "Broken pipe"),
+            (self.socket_whose_reader_left, "socket", "(Broken pipe|Connection reset by peer)"),
+        ]
+        for make, name, reason in cases:
+            with self.subTest(case=make.__name__):
+                result = make()
+                self.assertEqual(result.returncode, 3, result.stderr)
+                self.assertRegex(result.stderr.decode(),
+                                 f"^quillfen-frame: --svg '{re.escape(self.path(name))}': "
+                                 f"{reason}\n$")
+                self.assertEqual(result.stdout, b"")
+                self.assertIn(name, os.listdir(self.dir.name))
+                self.assertFalse([e for e in os.listdir(self.dir.name) if ".qf" in e])
+        with open(self.path("keep.svg"), "rb") as f:
+            self.assertEqual(f.read(), b"old")
+
+    def test_standard_output_whose_reader_left_is_still_sigpipe(self):
+        # A reader of standard output that stops early is no failure: status 141 as
+        # for any program in a pipeline.
+        child = subprocess.Popen([FRAME, *LARGE_FRAME, "--svg", "-"], stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE)
+        child.stdout.read(100)
+        child.stdout.close()
+        self.assertEqual(child.wait(timeout=60), -signal.SIGPIPE)
+        self.assertEqual(child.stderr.read(), b"")
+        child.stderr.close()
+
+    def test_a_path_as_long_as_the_system_takes(self):
+        # A file whose whole path is 4,086 bytes (the limit is 4,096 with its NUL), a
+        # name too long for ".NAME.qfXXXXXX" on top: it is written and replaced.
+        directory = self.dir.name
+        while len(directory) < 3700:
+            directory = os.path.join(directory, "d" * 200)
+        os.makedirs(directory)
+        path = os.path.join(directory, "f" * (4086 - len(directory) - 1))
+        self.assertEqual(len(path), 4086)
+        with open(path, "wb") as f:  # as a shell redirection would
+            f.write(b"old")
+        expected = run(*LARGE_FRAME, "--svg", "-").stdout
+        for _ in range(2):
+            result = run(*LARGE_FRAME, "--svg", path)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(), expected)
+            self.assertEqual(os.listdir(directory), [os.path.basename(path)])
+
+
+class Signals(unittest.TestCase):
+    # Every signal a program can catch whose default action ends it.
+    FATAL = ["SIGHUP", "SIGINT", "SIGQUIT", "SIGILL", "SIGTRAP", "SIGABRT", "SIGBUS", "SIGFPE",
+             "SIGUSR1", "SIGSEGV", "SIGUSR2", "SIGPIPE", "SIGALRM", "SIGTERM", "SIGSTKFLT",
+             "SIGXCPU", "SIGXFSZ", "SIGVTALRM", "SIGPROF", "SIGPOLL", "SIGPWR", "SIGSYS",
+             "SIGRTMIN", "SIGRTMAX"]
+
+    def test_every_fatal_signal_removes_the_temporary_then_ends_the_program(self):
+        # The signal is sent once the temporary file is there, and the frame is large
+        # enough (written and flushed to disk) that the program is still writing it.
+        with tempfile.TemporaryDirectory(prefix="quillfen-signal-") as top:
+            for name in self.FATAL:
+                if not hasattr(signal, name):
+                    continue
+                sig = getattr(signal, name)
+                directory = os.path.join(top, name)
+                os.mkdir(directory)
+                path = os.path.join(directory, "frame.svg")
+                with self.subTest(signal=name):
+                    for attempt in range(20):
+                        with open(path, "wb") as f:
+                            f.write(b"old")
+                        child = subprocess.Popen([FRAME, *LARGE_FRAME, "--svg", path],
+                                                 stdout=subprocess.DEVNULL,
+                                                 stderr=subprocess.PIPE,
+                                                 preexec_fn=set_limits())
+                        deadline = time.monotonic() + 30
+                        while (child.poll() is None and time.monotonic() < deadline and
+                               len(os.listdir(directory)) < 2):
+                            pass
+                        child.send_signal(sig)
+                        status = child.wait(timeout=30)
+                        stderr = child.stderr.read()
+                        child.stderr.close()
+                        if b"Sanitizer" in stderr:
+                            break  # a sanitizer's own handler has this one (make sanitize)
+                        self.assertEqual(os.listdir(directory), ["frame.svg"])
+                        if status == 0:
+                            continue  # it had finished: try again
+                        self.assertEqual(status, -sig, stderr)
+                        with open(path, "rb") as f:
+                            self.assertEqual(f.read(), b"old")
+                        break
+                    else:
+                        self.fail(f"{name}: no run was caught while writing")
 
 
 class Interrupts(unittest.TestCase):

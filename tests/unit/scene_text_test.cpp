@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <string>
 
 #include "interact/scene.h"
@@ -102,6 +105,29 @@ TEST(SceneLine, NumbersTooSmallForADoubleReadAsTheNearestDouble) {
         EXPECT_EQ(parsed.numbers[9], c.value);
         EXPECT_EQ(std::signbit(parsed.numbers[9]), std::signbit(c.value));
     }
+}
+
+// Numbers hard to round, each read as the nearest double, ties to even, exactly as a
+// correctly rounding reader does: the fixture's bits come from Python's float()
+// (hard_decimals.py writes it). Halfway between neighbouring doubles, a hair either
+// side, among the subnormals and across their boundary, hundreds of digits long.
+TEST(SceneLine, HardToRoundNumbersReadAsTheNearestDouble) {
+    std::ifstream in(QUILLFEN_UNIT_DATA_DIR "/hard_decimals.txt");
+    ASSERT_TRUE(in) << "hard_decimals.txt";
+    std::string line;
+    int read = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t space = line.find(' ');
+        const std::uint64_t expected = std::stoull(line.substr(0, space), nullptr, 16);
+        const std::string text = line.substr(space + 1);
+        SCOPED_TRACE(text);
+        const SceneNumbers parsed = parseSceneNumbers(text + ",0,0,0,0,0,0,0,0,0");
+        ASSERT_EQ(parsed.error, "");
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(parsed.numbers[0]), expected);
+        ++read;
+    }
+    EXPECT_GT(read, 0);
 }
 
 TEST(SceneLine, SkipsOnlyBlankAndCommentLines) {

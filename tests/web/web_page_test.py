@@ -13,6 +13,7 @@ is the client position (x, y), and the scene point (x - 400, 400 - y).
 import base64
 import json
 import os
+import random
 import shutil
 import socket
 import subprocess
@@ -259,6 +260,10 @@ class PageTest(BrowserCase):
         ("Q out of reach", "0,0,10,20,20,20,30,0,1e6,1e6", False),
         ("fractions and exponents", "-12.5,3e2,.5,-7.25e1,100,100,1e-3,-0.0,0.1,0.2", True),
         ("subnormal, underflow to -0", "1e-310,-1e-400,3,4,5,6,7,8,9,10", False),
+        # Hard to round near the smallest subnormals (-1e-323 and 5e-324): the page reads
+        # numbers as the tool does.
+        ("hard to round", "-7.410984687618698162648531893023321e-324,"
+         "2.4703282292062328e-324,3,4,5,6,7,8,9,10", False),
         ("worst capsules", "-5,0,-2,0,-7,0,-1,0,-4,399", False),
         ("worst boxes", "29,-124,-13,57,-173,185,-358,186,-361,-214", True),
     ]
@@ -307,6 +312,37 @@ class PageTest(BrowserCase):
                                 " catch (e) { return String(e); }" % bad)
                 self.assertIsNotNone(error)
         self.assertEqual(self.figures(), expected)
+
+    def test_figures_describe_the_scene_last_set_before_any_frame(self):
+        # Many scenes set in one script, each one's figures read at once: no animation
+        # frame comes between, so figures kept from the last drawn frame would be stale.
+        rng = random.Random(18)
+        scenes = []
+        for i in range(120):
+            numbers = [rng.choice((rng.randint(-400, 400), round(rng.uniform(-400, 400), 3)))
+                       for _ in range(10)]
+            scenes.append((numbers, "box" if i % 3 == 0 else "capsule"))
+        scenes.append(scenes[-1])  # the same scene again, as its predecessor's report
+        self.open()
+        got = self.js("""
+            return arguments[0].map(s => {
+              quillfen.setScene(s[0], s[1], false);
+              return quillfen.figures();
+            });""", scenes)
+        expected = []
+        for shape in ("capsule", "box"):
+            lines = "".join(",".join(repr(v) for v in n) + "\n" for n, sh in scenes if sh == shape)
+            args = [FRAME_TOOL, "--batch", "--exact"] + (["--box"] if shape == "box" else [])
+            out = subprocess.run(args, input=lines, check=True, capture_output=True, text=True,
+                                 timeout=60).stdout
+            expected.append(iter([json.loads(line) for line in out.splitlines()]))
+        for i, (numbers, shape) in enumerate(scenes):
+            want = next(expected[shape == "box"])
+            self.assertEqual(got[i], want, "scene %d" % i)
+        # The panel, once drawn, shows the last of them.
+        self.settle()
+        self.assertEqual(self.driver.find_element(By.ID, "fig-expansions").text,
+                         str(got[-1]["expansions"]))
 
     # ---- pointer and keys ----
 

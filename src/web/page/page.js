@@ -7,12 +7,6 @@
 'use strict';
 
 var quillfenPage = (function () {
-  // Where each figure sits in the module's figure array (main.cpp, enum Figure).
-  var FIG = {
-    found: 0, box: 1, hidden: 2, points: 3,
-    expansions: 13, discarded: 14, retired: 15, maxQueue: 16,
-    nearest: 17, exact: 21, hasError: 25, error: 26, zoom: 27, count: 28,
-  };
   var DEFAULT_HASH_SHAPE = 'capsule';
   var ZOOM_STEP = 2;
   var MESSAGE_SHOWN_LIMIT = 200;  // characters of a bad link shown in its message
@@ -23,68 +17,34 @@ var quillfenPage = (function () {
 
   function $(id) { return document.getElementById(id); }
 
-  // ---- numbers as quillfen-frame prints them ----
+  // ---- the module's report: quillfen-frame's own text ----
 
-  // Whole values below 2^53 as integers; others in the shortest digits that read back
-  // to the same double, in fixed notation for decimal exponents -4 < n <= 15 and in
-  // d.ddde±XX otherwise; -0 as -0.0.
-  function formatNumber(v) {
-    var negativeZero = v === 0 && 1 / v < 0;
-    if (Math.trunc(v) === v && Math.abs(v) < 9007199254740992 && !negativeZero) return String(v);
-    var sign = v < 0 || negativeZero ? '-' : '';
-    var parts = Math.abs(v).toExponential().split('e');
-    var digits = parts[0].replace('.', '');
-    var k = digits.length;
-    var n = Number(parts[1]) + 1;  // the value is 0.digits × 10^n
-    if (k <= n && n <= 15) return sign + digits + '0'.repeat(n - k) + '.0';
-    if (0 < n && n <= 15) return sign + digits.slice(0, n) + '.' + digits.slice(n);
-    if (-4 < n && n <= 0) return sign + '0.' + '0'.repeat(-n) + digits;
-    var e = n - 1;
-    var exponent = (e < 0 ? '-' : '+') + (Math.abs(e) < 10 ? '0' : '') + Math.abs(e);
-    return sign + digits[0] + (k > 1 ? '.' + digits.slice(1) : '') + 'e' + exponent;
+  // One number as quillfen-frame prints it.
+  function numberText(v) {
+    return module.UTF8ToString(module._qf_format_number(v));
   }
 
-  // ---- the module's figures ----
-
-  function figureArray() {
-    var base = module._qf_figures() >> 3;
-    return module.HEAPF64.subarray(base, base + FIG.count);
-  }
-
-  function scenePoints(f) {
-    var out = [];
-    for (var i = 0; i < 10; ++i) out.push(f[FIG.points + i]);
-    return out;
-  }
-
-  // The keys and values quillfen-frame --exact prints for the current scene.
+  // The keys and values quillfen-frame --exact prints for the scene last set, whether
+  // or not a frame has shown it yet.
   function figures() {
     if (!module) return null;
-    var f = figureArray();
-    var p = scenePoints(f);
-    var found = f[FIG.found] !== 0;
-    var n = FIG.nearest, x = FIG.exact;
-    return {
-      shape: f[FIG.box] !== 0 ? 'box' : 'capsule',
-      points: [[p[0], p[1]], [p[2], p[3]], [p[4], p[5]], [p[6], p[7]], [p[8], p[9]]],
-      expansions: f[FIG.expansions],
-      discarded: f[FIG.discarded],
-      retired: f[FIG.retired],
-      maxQueue: f[FIG.maxQueue],
-      nearest: found ? { x: f[n], y: f[n + 1], t: f[n + 2], distance: f[n + 3] } : null,
-      exact: {
-        x: f[x], y: f[x + 1], t: f[x + 2], distance: f[x + 3],
-        error: f[FIG.hasError] !== 0 ? f[FIG.error] : null,
-      },
-    };
+    return JSON.parse(module.UTF8ToString(module._qf_report()));
+  }
+
+  function flatPoints(f) {
+    return f.points.reduce(function (all, p) { return all.concat(p); }, []);
+  }
+
+  function outlinesHidden() {
+    return module._qf_outlines_hidden() !== 0;
   }
 
   // ---- the link ----
 
   function linkHash(f) {
-    var hash = '#points=' + scenePoints(f).map(formatNumber).join(',');
-    if (f[FIG.box] !== 0) hash += '&shape=box';
-    if (f[FIG.hidden] !== 0) hash += '&outlines=hidden';
+    var hash = '#points=' + flatPoints(f).map(numberText).join(',');
+    if (f.shape === 'box') hash += '&shape=box';
+    if (outlinesHidden()) hash += '&outlines=hidden';
     return hash;
   }
 
@@ -242,23 +202,22 @@ var quillfenPage = (function () {
   function onFrameDrawn() {
     var f = figures();
     setText('fig-shape', f.shape);
-    FIGURE_CELLS.forEach(function (key) { setText('fig-' + key, formatNumber(f[key])); });
+    FIGURE_CELLS.forEach(function (key) { setText('fig-' + key, numberText(f[key])); });
     POINT_CELLS.forEach(function (key) {
-      setText('fig-nearest-' + key, f.nearest ? formatNumber(f.nearest[key]) : NONE);
-      setText('fig-exact-' + key, formatNumber(f.exact[key]));
+      setText('fig-nearest-' + key, f.nearest ? numberText(f.nearest[key]) : NONE);
+      setText('fig-exact-' + key, numberText(f.exact[key]));
     });
-    setText('fig-exact-error', f.exact.error === null ? NONE : formatNumber(f.exact.error));
+    setText('fig-exact-error', f.exact.error === null ? NONE : numberText(f.exact.error));
 
-    var raw = figureArray();
     pressed('shape-capsule', f.shape === 'capsule');
     pressed('shape-box', f.shape === 'box');
-    var hidden = raw[FIG.hidden] !== 0;
+    var hidden = outlinesHidden();
     pressed('outlines', !hidden);
     setText('outlines', hidden ? 'Outlines hidden' : 'Outlines shown');
-    var zoom = raw[FIG.zoom];
+    var zoom = module._qf_zoom_level();
     setText('zoom-level', zoom === 1 ? '1:1' : (zoom >= 1 ? formatZoom(zoom) + '×' : '1:' + formatZoom(1 / zoom)));
 
-    keepLinkCurrent(linkHash(raw));
+    keepLinkCurrent(linkHash(f));
 
     api.frames += 1;
     api.ready = true;
@@ -271,8 +230,7 @@ var quillfenPage = (function () {
   // ---- buttons ----
 
   function flags() {
-    var f = figureArray();
-    return { box: f[FIG.box] !== 0, hidden: f[FIG.hidden] !== 0 };
+    return { box: figures().shape === 'box', hidden: outlinesHidden() };
   }
 
   function copyText(text, what) {
@@ -295,9 +253,9 @@ var quillfenPage = (function () {
   }
 
   function frameCommand() {
-    var f = figureArray();
-    var command = 'quillfen-frame --exact --points ' + scenePoints(f).map(formatNumber).join(',');
-    if (f[FIG.box] !== 0) command += ' --box';
+    var f = figures();
+    var command = 'quillfen-frame --exact --points ' + flatPoints(f).map(numberText).join(',');
+    if (f.shape === 'box') command += ' --box';
     return command;
   }
 
