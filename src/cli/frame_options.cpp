@@ -7,12 +7,14 @@ constexpr int OPTION_EXACT = FIRST_PROGRAM_OPTION;
 constexpr int OPTION_SVG = FIRST_PROGRAM_OPTION + 1;
 constexpr int OPTION_BATCH = FIRST_PROGRAM_OPTION + 2;
 constexpr int OPTION_SUMMARY = FIRST_PROGRAM_OPTION + 3;
+constexpr int OPTION_TRACE = FIRST_PROGRAM_OPTION + 4;
 
 // The options in the order --help lists them.
 constexpr OptionSpec OPTIONS[] = {
     pointsOption("the scene (default: the viewer's start-up scene)"),
     {OPTION_BOX, "--box", nullptr, "rounded boxes instead of capsules"},
     {OPTION_EXACT, "--exact", nullptr, "add the exact nearest point and the search's error"},
+    {OPTION_TRACE, "--trace", nullptr, "add the search step by step: start, trace, end"},
     {OPTION_SVG, "--svg", "FILE", "write the frame as SVG to FILE ('-': stdout)"},
     {OPTION_HIDE_OUTLINES, "--hide-outlines", nullptr, "leave the pruned regions out of the SVG"},
     {OPTION_WIDTH, "--width", "W", "window width the SVG shows, 1 to 16384 (default 800)"},
@@ -36,6 +38,9 @@ std::string readFrameOption(const GivenOption& given, FrameOptions& options) {
             options.svgGiven = true;
             options.svgPath = given.value;
             return {};
+        case OPTION_TRACE:
+            options.trace = true;
+            return {};
         case OPTION_BATCH:
             options.batch = true;
             return {};
@@ -53,6 +58,10 @@ std::string combinationError(const FrameOptions& options) {
     if (options.batch && options.svgGiven)
         return "--svg writes a single frame; it cannot be used with --batch";
     if (options.summary && !options.batch) return "--summary needs --batch";
+    if (options.summary && options.trace)
+        return "--summary prints no line per scene; it cannot take --trace";
+    if (options.trace && options.svgGiven && options.svgPath == "-")
+        return "--trace adds to the JSON line, which --svg - leaves out";
     if (options.summary && options.scene.bound == Bound::Box)
         return "--summary reports capsules and rounded boxes side by side; leave out --box";
     return {};

@@ -19,6 +19,7 @@ namespace quillfen {
 struct FrameOptions {
     SceneOptions scene;
     bool exact = false;
+    bool trace = false;  // add the search's trace to the JSON line
     bool svgGiven = false;
     std::string svgPath;  // "-" is standard output
     bool batch = false;

@@ -86,7 +86,7 @@ class GoodCommandLines(unittest.TestCase):
         self.assertEqual(result.returncode, 0)
         text = result.stdout.decode()
         option_lines = [l for l in text.splitlines() if l.startswith("  -")]
-        self.assertEqual(len(option_lines), 11)
+        self.assertEqual(len(option_lines), 12)
         columns = {len(l) - len(l[2:].split("  ", 1)[1].lstrip()) for l in option_lines}
         self.assertEqual(len(columns), 1, option_lines)
         self.assertIn("141", text)
