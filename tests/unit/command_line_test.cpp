@@ -42,7 +42,7 @@ std::string describe(const CommandLine& line) {
 struct GrammarCase {
     std::vector<std::string> args;
     const char* given;  // describe() of the options read, when the line is good
-    const char* error;  // "" when the line is good
+    std::string error;  // "" when the line is good
 };
 
 TEST(CommandLine, ReadsTheGrammarBothProgramsShare) {
@@ -89,16 +89,16 @@ TEST(CommandLine, ReadsTheGrammarBothProgramsShare) {
         {{"scene.txt"}, "", "unexpected argument 'scene.txt' (see --help)"},
         {{"a=b"}, "", "unexpected argument 'a=b' (see --help)"},
         // Numbers typed apart after --points, wherever they stray.
-        {{"--points", "1", "2", "3"}, "", join.c_str()},
-        {{"--points", "1", "--box", "2"}, "", join.c_str()},
+        {{"--points", "1", "2", "3"}, "", join},
+        {{"--points", "1", "--box", "2"}, "", join},
         {{"2", "--points", "1"}, "", "unexpected argument '2' (see --help)"},
-        {{"--points", "1", "--", "2"}, "", join.c_str()},
+        {{"--points", "1", "--", "2"}, "", join},
         {{"--points", "1", "x"}, "", "unexpected argument 'x' (see --help)"},
         // Echoes are cut and escaped.
         {{"--\x1b[31m"}, "", "unknown option '--\\x1b[31m' (see --help)"},
         {{std::string(100, 'a')},
          "",
-         ("unexpected argument '" + std::string(64, 'a') + "...' (see --help)").c_str()},
+         "unexpected argument '" + std::string(64, 'a') + "...' (see --help)"},
     };
     for (const GrammarCase& c : cases) {
         std::string shown;
