@@ -363,7 +363,8 @@ constexpr int LANES = 2;
 template <class V>
 struct Search {
     V x, lo, hi, step, stepBefore, halleyStep;
-    V dx, dy;  // P0 - q
+    V loSeen, hiSeen;  // 1 once f was read at that end of the bracket, else 0
+    V dx, dy;          // P0 - q
 };
 
 // One safeguarded Halley step; returns where the search is done (x is then its root).
@@ -393,6 +394,9 @@ auto halleyStep(const PreparedCubic& pc, Search<V>& s) {
     const auto negative = f < zero;
     s.hi = select(positive, x, s.hi);
     s.lo = select(negative, x, s.lo);
+    const V one = splat(1.0, x);
+    s.hiSeen = select(positive, one, s.hiSeen);
+    s.loSeen = select(negative, one, s.loSeen);
     // Halley: x - f f' / (f'^2 - f f'' / 2). A zero or NaN denominator gives a step
     // that fails the bracket test below.
     const V halley = x - (f * f1) / (f1 * f1 - splat(0.5, x) * (f * f2));
@@ -400,7 +404,16 @@ auto halleyStep(const PreparedCubic& pc, Search<V>& s) {
     // the step before the last; else bisect.
     const auto accept =
         (halley >= s.lo) & (halley <= s.hi) & (splat(2.0, x) * absOf(halley - x) <= s.stepBefore);
-    const V next = select(accept, halley, splat(0.5, x) * (s.lo + s.hi));
+    // A step beyond an end f was never read at (the isolation's, from the Bernstein
+    // coefficients' signs) goes to that end instead: where rounding put the bracket
+    // beside the root, f's sign there says so at once, and the search stops on that end
+    // (checkedRoot then looks beyond it) instead of bisecting its way there.
+    const auto toHi = (halley > s.hi) & (s.hiSeen < one);
+    const auto toLo = (halley < s.lo) & (s.loSeen < one);
+    const V next = select(
+        toHi, s.hi, select(toLo, s.lo, select(accept, halley, splat(0.5, x) * (s.lo + s.hi))));
+    s.hiSeen = select(toHi, one, s.hiSeen);
+    s.loSeen = select(toLo, one, s.loSeen);
     const V step = absOf(next - x);
     const V tolerance = splat(T_TOLERANCE, x);
     // Halley's error shrinks with its cube: two steps e1 then e2 foretell a next step
@@ -419,7 +432,7 @@ auto halleyStep(const PreparedCubic& pc, Search<V>& s) {
 }
 
 double solveBracket(const PreparedCubic& pc, Point2 d, double lo, double hi, double guess) {
-    Search<double> s{guess, lo, hi, hi - lo, hi - lo, 0.0, d.x, d.y};
+    Search<double> s{guess, lo, hi, hi - lo, hi - lo, 0.0, 0.0, 0.0, d.x, d.y};
     for (int i = 0; i < MAX_STEPS; ++i)
         if (halleyStep(pc, s)) break;
     return s.x;
@@ -565,6 +578,8 @@ void solveInLockstep(const PreparedCubic& pc, Query* queries, int count) {
         setLane(s.step, lane, hi - lo);
         setLane(s.stepBefore, lane, hi - lo);
         setLane(s.halleyStep, lane, 0.0);
+        setLane(s.loSeen, lane, 0.0);
+        setLane(s.hiSeen, lane, 0.0);
         setLane(s.dx, lane, query.d[0].x);
         setLane(s.dy, lane, query.d[0].y);
         laneJob[lane] = nextJob - 1;
@@ -572,7 +587,7 @@ void solveInLockstep(const PreparedCubic& pc, Query* queries, int count) {
         active |= 1u << lane;
     };
     // Idle lanes work on a harmless bracket of their own and are never read.
-    s.x = s.lo = s.halleyStep = splat(0.0, s.x);
+    s.x = s.lo = s.halleyStep = s.loSeen = s.hiSeen = splat(0.0, s.x);
     s.hi = s.step = s.stepBefore = splat(1.0, s.x);
     s.dx = s.dy = splat(0.0, s.x);
     for (int lane = 0; lane < LANES; ++lane) load(lane);
