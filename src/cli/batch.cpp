@@ -82,7 +82,9 @@ int runBatch(LineReader& in, std::ostream& out, std::ostream& err, const BatchOp
             summarize(summary, *state, scene, table);
         } else {
             searchScene(*state, scene, table);
-            std::string report = formatReport(scene, *state, options.exact);
+            std::string report =
+                formatReport(scene, *state, options.exact,
+                             options.allNearest ? &options.allNearestTolerance : nullptr);
             if (trace) {
                 recordSearchTrace(*trace, *traced, cubicOf(scene), queryPoint(scene), scene.bound,
                                   table);

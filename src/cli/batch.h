@@ -27,6 +27,8 @@ struct BatchOptions {
     bool exact = false;            // add the exact nearest point and the search's error
     bool summary = false;          // one object comparing both bounds instead of a line per scene
     bool trace = false;            // each line with the search's trace (report/trace_report.h)
+    bool allNearest = false;       // add every equally near point (not with summary)
+    double allNearestTolerance = DEFAULT_ALL_NEAREST_TOLERANCE;
 };
 
 // Answers every scene line of `in`. Returns STATUS_OK, STATUS_BAD_LINE when some line

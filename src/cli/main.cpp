@@ -38,7 +38,8 @@ int runSingle(const FrameOptions& options, const BernsteinTable& table) {
         // The SVG took standard output; a JSON line after it would spoil the document.
         if (options.svgPath == "-") return STATUS_OK;
     }
-    std::string report = formatReport(scene, *state, options.exact);
+    std::string report = formatReport(scene, *state, options.exact,
+                                      options.allNearest ? &options.allNearestTolerance : nullptr);
     if (options.trace) {
         const std::unique_ptr<SearchTrace> trace = std::make_unique<SearchTrace>();
         const auto traced = std::make_unique<reference::ReferenceState>();
@@ -87,5 +88,7 @@ int main(int argc, char** argv) {
     // The reader's buffer is large, and the SearchState is too: both live on the heap.
     const std::unique_ptr<LineReader> input = std::make_unique<LineReader>(STDIN_FILENO);
     return runBatch(*input, std::cout, std::cerr,
-                    {options.scene.bound, options.exact, options.summary, options.trace}, table);
+                    {options.scene.bound, options.exact, options.summary, options.trace,
+                     options.allNearest, options.allNearestTolerance},
+                    table);
 }
