@@ -33,9 +33,10 @@ run:
 	$(BUILD)/src/app/quillfen $(ARGS)
 
 # Benchmarks: built as users build (-O2, no -march=native), in a tree of their own.
-# The C++ ones first (ARGS go to quillfen-bench, PATH_ARGS to quillfen-path-bench), then the npm package against bezier-js on the same
-# random curves, which quillfen-bench-scenes writes out for it, then the Python module
-# against the C++ batch call it wraps.
+# The C++ ones first (ARGS go to quillfen-bench, PATH_ARGS to quillfen-path-bench),
+# then the npm package against bezier-js on the same random curves, which
+# quillfen-bench-scenes writes out for it, then the Python module against the C++ batch
+# call it wraps.
 .PHONY: bench-build bench-cpp bench-js bench-python
 bench:
 	$(MAKE) --no-print-directory bench-cpp
