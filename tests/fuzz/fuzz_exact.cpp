@@ -164,6 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!(a.distance <= sampled * (1.0 + 1e-12) + 8.0 * ulp(extentOf(curve, q)))) {
             std::fprintf(stderr, "distance %.17g at t = %.17g, a sample is at %.17g\n", a.distance,
                          a.t, sampled);
+            for (const Point2& p : curve.p) std::fprintf(stderr, "%a,%a,", p.x, p.y);
+            std::fprintf(stderr, "%a,%a\n", q.x, q.y);
             fail("a sample of the curve is nearer than the answer");
         }
         const NearestPointSet set = allNearestPoints(curve, q);
