@@ -79,7 +79,7 @@ sanitize: deps
 # build-fuzz/corpus (what they learn stays there). A crash fails the target and leaves
 # the input in build-fuzz/artifacts; replay it with `build-fuzz/tests/fuzz/TARGET FILE`.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS ?= fuzz_search fuzz_scene_parser
+FUZZ_TARGETS ?= fuzz_search fuzz_scene_parser fuzz_exact
 .PHONY: fuzz
 fuzz:
 	@bash scripts/install-deps.sh fuzz

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,17 +27,31 @@ using namespace quillfen;
 
 namespace {
 
+// Queries answered per curve by exact_batch: the scene's own Q and 63 more.
+constexpr int BATCH_SIZE = 64;
+
 struct Fixture {
     BernsteinTable table;
     ColumnTable columns;
     SearchState search;
-    std::vector<Scene> random = randomScenes();
-    std::vector<Scene> adversarial = adversarialScenes();
-    PeerCurveSet peerRandom = buildPeerCurves(random);
-    PeerCurveSet peerAdversarial = buildPeerCurves(adversarial);
+    std::vector<Scene> sets[SCENE_SET_COUNT];
+    std::vector<PreparedCubic> prepared[SCENE_SET_COUNT];
+    std::vector<Point2> batchQueries[SCENE_SET_COUNT];  // BATCH_SIZE per scene
+    PeerCurveSet peers[SCENE_SET_COUNT];
     Fixture() {
         buildBernsteinTable(table, buildBinomials());
         buildColumnTable(columns, table);
+        std::mt19937 rng(RANDOM_SCENE_SEED + 1u);
+        for (int set = 0; set < SCENE_SET_COUNT; ++set) {
+            sets[set] = scenesOf(SceneSet(set));
+            peers[set] = buildPeerCurves(sets[set]);
+            for (const Scene& scene : sets[set]) {
+                prepared[set].push_back(prepareCubic(cubicOf(scene)));
+                batchQueries[set].push_back(queryPoint(scene));
+                for (int i = 1; i < BATCH_SIZE; ++i)
+                    batchQueries[set].push_back(anotherQuery(SceneSet(set), scene, rng));
+            }
+        }
     }
 };
 Fixture& fixture() {
@@ -44,7 +60,7 @@ Fixture& fixture() {
 }
 
 const std::vector<Scene>& sceneSet(const benchmark::State& state) {
-    return state.range(0) == 0 ? fixture().random : fixture().adversarial;
+    return fixture().sets[state.range(0)];
 }
 
 // Cycles through the set; returns the next scene with the requested bound shape.
@@ -96,14 +112,48 @@ void exact(benchmark::State& state) {
     SceneCycle cycle{sceneSet(state)};
     for (auto _ : state) {
         const Scene& scene = cycle();
-        ExactNearest result = exactNearest(scene.points, queryPoint(scene));
+        NearestPoint result = nearestPoint(cubicOf(scene), queryPoint(scene));
         benchmark::DoNotOptimize(result);
+    }
+}
+
+// Single queries on curves prepared beforehand.
+void exact_prepared(benchmark::State& state) {
+    const std::vector<Scene>& scenes = sceneSet(state);
+    const std::vector<PreparedCubic>& prepared = fixture().prepared[state.range(0)];
+    size_t next = 0;
+    for (auto _ : state) {
+        NearestPoint result = nearestPoint(prepared[next], queryPoint(scenes[next]));
+        benchmark::DoNotOptimize(result);
+        next = next + 1 == scenes.size() ? 0 : next + 1;
+    }
+}
+
+// BATCH_SIZE queries on each curve, its preparation included; one iteration stands
+// for one query, so the time is per query like the others'.
+void exact_batch(benchmark::State& state) {
+    const std::vector<Scene>& scenes = sceneSet(state);
+    const std::vector<Point2>& queries = fixture().batchQueries[state.range(0)];
+    NearestPoint out[BATCH_SIZE];
+    size_t next = 0;
+    int left = 0;
+    for (auto _ : state) {
+        if (left == 0) {
+            const PreparedCubic prepared = prepareCubic(cubicOf(scenes[next]));
+            nearestPoints(prepared,
+                          std::span<const Point2>(queries.data() + next * BATCH_SIZE, BATCH_SIZE),
+                          out);
+            benchmark::DoNotOptimize(out);
+            next = next + 1 == scenes.size() ? 0 : next + 1;
+            left = BATCH_SIZE;
+        }
+        --left;
     }
 }
 
 void peer_lib2geom(benchmark::State& state) {
     Fixture& f = fixture();
-    const PeerCurves& curves = state.range(0) == 0 ? *f.peerRandom : *f.peerAdversarial;
+    const PeerCurves& curves = *f.peers[state.range(0)];
     const size_t count = sceneSet(state).size();
     size_t next = 0;
     for (auto _ : state) {
@@ -123,15 +173,22 @@ void frame(benchmark::State& state) {
                                            f.search));
 }
 
+// The viewer's sets (random, adversarial) and, for the exact solvers, also the tiny
+// and the far one.
 void sets(benchmark::internal::Benchmark* b) {
-    b->ArgName("set")->Arg(0)->Arg(1);
+    b->ArgName("set")->Arg(RANDOM_SET)->Arg(ADVERSARIAL_SET);
+}
+void allSets(benchmark::internal::Benchmark* b) {
+    b->ArgName("set")->Arg(RANDOM_SET)->Arg(ADVERSARIAL_SET)->Arg(TINY_SET)->Arg(FAR_SET);
 }
 
 BENCHMARK(search_capsule)->Apply(sets);
 BENCHMARK(search_box)->Apply(sets);
 BENCHMARK(scan_table)->Apply(sets);
-BENCHMARK(exact)->Apply(sets);
-BENCHMARK(peer_lib2geom)->Apply(sets);
+BENCHMARK(exact)->Apply(allSets);
+BENCHMARK(exact_prepared)->Apply(allSets);
+BENCHMARK(exact_batch)->Apply(allSets);
+BENCHMARK(peer_lib2geom)->Apply(allSets);
 BENCHMARK(frame)->Apply(sets);
 
 // Prints the usual table and remembers each benchmark's time per query: the median
@@ -150,12 +207,14 @@ public:
     }
 };
 
-void printRatio(const RatioReporter& r, const char* set, const char* a, const char* b) {
-    const std::string suffix = std::string("/set:") + (set[0] == 'r' ? "0" : "1");
+const char* const SET_NAMES[SCENE_SET_COUNT] = {"random", "adversarial", "tiny", "far"};
+
+void printRatio(const RatioReporter& r, int set, const char* a, const char* b) {
+    const std::string suffix = "/set:" + std::to_string(set);
     const auto na = r.nanoseconds.find(a + suffix);
     const auto nb = r.nanoseconds.find(b + suffix);
     if (na == r.nanoseconds.end() || nb == r.nanoseconds.end()) return;
-    std::printf("  %-12s %-15s / %-13s = %.3f\n", set, a, b, na->second / nb->second);
+    std::printf("  %-12s %-15s / %-13s = %.3f\n", SET_NAMES[set], a, b, na->second / nb->second);
 }
 
 // Checks that the peer answers the same question: its distance against the exact
@@ -170,7 +229,7 @@ void comparePeer(const char* name, const std::vector<Scene>& scenes, const PeerC
         for (const Point2& p : scene.points)
             size = std::max({size, std::fabs(p.x), std::fabs(p.y)});
         const double tolerance = 1e-9 * size;
-        const ExactNearest exact = exactNearest(scene.points, queryPoint(scene));
+        const NearestPoint exact = nearestPoint(cubicOf(scene), queryPoint(scene));
         const PeerNearest peer = peerNearest(curves, i);
         if (std::fabs(exact.distance - peer.distance) <= tolerance) {
             ++agree;
@@ -209,25 +268,25 @@ int main(int argc, char** argv) {
     argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::printf("set:0 = %d random scenes, set:1 = %zu adversarial scenes; time is per query\n",
-                RANDOM_SCENE_COUNT, fixture().adversarial.size());
-    comparePeer("random", fixture().random, *fixture().peerRandom);
-    comparePeer("adversarial", fixture().adversarial, *fixture().peerAdversarial);
-    // The random set shrunk a millionfold (curves under a thousandth of a unit across),
-    // where the peer is known to settle on an end of the curve.
-    std::vector<Scene> tiny = fixture().random;
-    for (Scene& scene : tiny)
-        for (Point2& p : scene.points) p = {p.x / 1e6, p.y / 1e6};
-    comparePeer("random x 1e-6", tiny, *buildPeerCurves(tiny));
+    const Fixture& f = fixture();
+    std::printf(
+        "set:0 = %zu random scenes, set:1 = %zu adversarial, set:2 = the random set x 1e-6, "
+        "set:3 = %zu far from the origin; time is per query\n",
+        f.sets[RANDOM_SET].size(), f.sets[ADVERSARIAL_SET].size(), f.sets[FAR_SET].size());
+    // On the tiny set the peer is known to settle on an end of the curve.
+    for (int set = 0; set < SCENE_SET_COUNT; ++set)
+        comparePeer(SET_NAMES[set], f.sets[set], *f.peers[set]);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios (CPU time per query):\n");
-    for (const char* set : {"random", "adversarial"}) {
+    for (int set = 0; set < SCENE_SET_COUNT; ++set) {
         printRatio(reporter, set, "search_capsule", "scan_table");
         printRatio(reporter, set, "search_box", "scan_table");
         printRatio(reporter, set, "exact", "scan_table");
         printRatio(reporter, set, "search_capsule", "exact");
         printRatio(reporter, set, "exact", "peer_lib2geom");
+        printRatio(reporter, set, "exact_prepared", "peer_lib2geom");
+        printRatio(reporter, set, "exact_batch", "peer_lib2geom");
     }
     benchmark::Shutdown();
     return 0;

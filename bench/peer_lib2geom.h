@@ -1,7 +1,7 @@
 // peer_lib2geom.h — lib2geom's nearest point of a cubic, the peer the exact solver is
 // measured against.
 //
-// lib2geom (Debian lib2geom-dev) answers the same question as exactNearest with
+// lib2geom (Debian lib2geom-dev) answers the same question as nearestPoint with
 // Geom::BezierCurveN<3>::nearestTime: the parameter of the curve point nearest Q; the
 // point and its distance follow from it. Its curves allocate when they are built, so
 // they are built once per scene set and a query costs only nearestTime, the point at

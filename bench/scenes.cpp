@@ -15,6 +15,78 @@ std::vector<Scene> randomScenes() {
     return scenes;
 }
 
+std::vector<Scene> tinyScenes() {
+    std::vector<Scene> scenes = randomScenes();
+    for (Scene& scene : scenes)
+        for (Point2& p : scene.points) p = p / 1e6;
+    return scenes;
+}
+
+namespace {
+
+// A point near a corner of the coordinate bound, at least 10 units inside it.
+Point2 farCentre(std::mt19937& rng) {
+    std::uniform_real_distribution<double> inward(10.0, 20.0);
+    std::bernoulli_distribution negative(0.5);
+    const double x = (COORDINATE_BOUND - inward(rng)) * (negative(rng) ? -1.0 : 1.0);
+    const double y = (COORDINATE_BOUND - inward(rng)) * (negative(rng) ? -1.0 : 1.0);
+    return {x, y};
+}
+
+Point2 within(std::mt19937& rng, Point2 centre, double reach) {
+    std::uniform_real_distribution<double> offset(-reach, reach);
+    return {centre.x + offset(rng), centre.y + offset(rng)};
+}
+
+// The far set's curves span at most 4 units; Q lies within 3 units of their centre.
+constexpr double FAR_CURVE_REACH = 2.0;
+constexpr double FAR_QUERY_REACH = 3.0;
+
+}  // namespace
+
+std::vector<Scene> farScenes() {
+    std::mt19937 rng(FAR_SCENE_SEED);
+    std::vector<Scene> scenes(FAR_SCENE_COUNT, defaultScene());
+    for (Scene& scene : scenes) {
+        const Point2 centre = farCentre(rng);
+        for (int i = 0; i < 4; ++i) scene.points[i] = within(rng, centre, FAR_CURVE_REACH);
+        scene.points[QUERY_POINT] = within(rng, centre, FAR_QUERY_REACH);
+    }
+    return scenes;
+}
+
+std::vector<Scene> scenesOf(SceneSet set) {
+    switch (set) {
+        case RANDOM_SET:
+            return randomScenes();
+        case ADVERSARIAL_SET:
+            return adversarialScenes();
+        case TINY_SET:
+            return tinyScenes();
+        case FAR_SET:
+            return farScenes();
+    }
+    return {};
+}
+
+Point2 anotherQuery(SceneSet set, const Scene& scene, std::mt19937& rng) {
+    std::uniform_int_distribution<int> coord(-400, 400);
+    switch (set) {
+        case RANDOM_SET:
+            return {coord(rng) * 1.0, coord(rng) * 1.0};
+        case TINY_SET:
+            return Point2{coord(rng) * 1.0, coord(rng) * 1.0} / 1e6;
+        case FAR_SET: {
+            Point2 centre = {0.0, 0.0};
+            for (int i = 0; i < 4; ++i) centre = centre + scene.points[i] * 0.25;
+            return within(rng, centre, FAR_QUERY_REACH);
+        }
+        case ADVERSARIAL_SET:
+            break;
+    }
+    return within(rng, queryPoint(scene), 1.0);
+}
+
 std::vector<Scene> adversarialScenes() {
     return {
         // A loop, Q inside it, at its crossing, and outside.

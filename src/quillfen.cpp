@@ -18,10 +18,6 @@ const BernsteinTable& sharedTable() {
 
 }  // namespace
 
-NearestPoint nearestPoint(const Cubic& curve, Point2 q) {
-    return exactNearest(curve.p, q);
-}
-
 SearchResult searchNearest(const Cubic& curve, Point2 q, Bound bound) {
     SearchState state;
     resetSearch(state);

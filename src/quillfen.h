@@ -7,7 +7,10 @@
 // pixels):
 //
 //   nearestPoint   the exact nearest point of the cubic: the roots of the quintic
-//                  (B(t) - q) . B'(t) isolated and polished, compared with both ends.
+//                  (B(t) - q) . B'(t) isolated and polished, compared with both ends;
+//                  distance within 1e-12 of itself plus 4 ulp of the scene's extent.
+//                  prepareCubic and nearestPoints answer many queries on one curve;
+//                  allNearestPoints lists every equally near local minimum.
 //   searchNearest  Quillfen's best-first subdivision search over the curve sampled at
 //                  t = k/1024: pieces are bounded by capsules (or rounded boxes), a
 //                  piece whose bound cannot beat the best sample is discarded, and the
@@ -39,15 +42,12 @@
 
 namespace quillfen {
 
-// The exact nearest point: `point` = B(t), t in [0, 1], `distance` = |point - q|.
-using NearestPoint = ExactNearest;
-
 // What one table search found, and what it cost: found, point, t, distance, expansions,
 // discarded, retired, maxQueue (search/figures.h).
 using SearchResult = SearchFigures;
 
-// The exact point of `curve` nearest to q; ties keep the smallest t.
-NearestPoint nearestPoint(const Cubic& curve, Point2 q);
+// nearestPoint(curve, q), its prepared-curve and batch forms and allNearestPoints are
+// declared in search/exact.h, with the accuracy they promise.
 
 // The viewer's table search for q, from a fresh state, with the given bound.
 SearchResult searchNearest(const Cubic& curve, Point2 q, Bound bound = Bound::Capsule);

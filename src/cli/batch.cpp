@@ -26,9 +26,9 @@ std::string readScene(const LineRead& line, SceneNumbers& parsed) {
 // Both bounds on one scene, into the summary.
 void summarize(BatchSummary& summary, SearchState& state, Scene scene,
                const BernsteinTable& table) {
-    const ExactNearest exact =
-        summary.exact ? exactNearest(cubicOf(scene).p, queryPoint(scene)) : ExactNearest{};
-    const ExactNearest* measured = summary.exact ? &exact : nullptr;
+    const NearestPoint exact =
+        summary.exact ? nearestPoint(cubicOf(scene), queryPoint(scene)) : NearestPoint{};
+    const NearestPoint* measured = summary.exact ? &exact : nullptr;
     scene.bound = Bound::Capsule;
     searchScene(state, scene, table);
     recordSearch(summary.capsule, searchFigures(state), measured);

@@ -46,7 +46,7 @@ Json boundObject(const BoundFigures& figures, bool exact) {
 
 }  // namespace
 
-void recordSearch(BoundFigures& figures, const SearchFigures& found, const ExactNearest* exact) {
+void recordSearch(BoundFigures& figures, const SearchFigures& found, const NearestPoint* exact) {
     if (!found.found) {
         ++figures.outOfReach;
         return;

@@ -37,7 +37,7 @@ struct BatchSummary {
 };
 
 // Records the figures of one search; `exact` (with --exact, else null) gives its error.
-void recordSearch(BoundFigures& figures, const SearchFigures& found, const ExactNearest* exact);
+void recordSearch(BoundFigures& figures, const SearchFigures& found, const NearestPoint* exact);
 
 // The summary object on one line, without a newline.
 std::string formatSummary(const BatchSummary& summary);

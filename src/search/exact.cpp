@@ -1,259 +1,691 @@
 #include "search/exact.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <limits>
-#include <utility>
+
+#if defined(__SSE2__) && !defined(QUILLFEN_NO_SIMD)
+#define QUILLFEN_EXACT_SSE2 1
+#include <emmintrin.h>
+#endif
 
 namespace quillfen {
 
 namespace {
 
-// Root searches stop once the step or the bracket falls below tolerance * t. The
-// derivatives' roots only place cuts, and a cut slightly off costs nothing (see
-// rootCuts). f's own roots are resolved to about one unit in the last place of t: at
-// speeds near 1e7 (coordinates near 1e6) each such unit is worth 1e-9 of distance.
-constexpr double CUT_TOLERANCE = 1e-12;
-constexpr double ROOT_TOLERANCE = std::numeric_limits<double>::epsilon();
+// Halving stops at intervals 2^-MAX_DEPTH wide. Two or more sign variations left at
+// that width mean a cluster of roots (or a complex pair) closer together than the
+// parameter can resolve usefully: across such an interval f is within rounding of
+// zero, so the distance varies by far less than an ulp of the scene over it.
+constexpr int MAX_DEPTH = 44;
 
-// Cut points of [0, 1]: both ends and the interior cuts of one level. A level yields
-// at most one cut per piece of the level below, so the quadratic gives at most 2, f''
-// at most 3 and f' at most 4; the room left over is never used.
-constexpr int MAX_CUTS = 8;
+// A quintic has at most five roots, and halving never adds sign variations, so at most
+// three - to + roots and a few zeros at split points turn up; the room is never full.
+constexpr int MAX_BRACKETS = 8;
+constexpr int MAX_POINTS = 8;
 
-// B(t) - Q in power form, a t^3 + b t^2 + c t + d, with the multiples the first two
-// derivatives need.
-struct ShiftedCubic {
-    Point2 a, b, c, d;
-    Point2 a3, b2, a6;  // 3a, 2b, 6a
+// A root search ends once a step or the bracket is at most this wide: half an ulp of
+// t near 1, and at speeds up to 3 sqrt(2) E (the hodograph's bound), about one ulp of
+// the scene's extent in position.
+constexpr double T_TOLERANCE = 0x1p-53;
+// Bisection alone brings [0, 1] below T_TOLERANCE in 53 steps.
+constexpr int MAX_STEPS = 64;
+
+// ---------------------------------------------------------------------------------
+// Isolation: the Bernstein coefficients of f over [0, 1], halved where they change
+// sign more than once.
+
+struct Interval {
+    double c[6];
+    double lo, hi;
+    int depth;
 };
 
-ShiftedCubic shiftedCubic(const Point2* p, const Point2& q) {
-    ShiftedCubic s{};
-    // B = P0 + 3(P1-P0) t + 3(P0 - 2P1 + P2) t^2 + (P3 - P0 + 3(P1 - P2)) t^3.
-    s.a = {(p[3].x - p[0].x) + 3.0 * (p[1].x - p[2].x),
-           (p[3].y - p[0].y) + 3.0 * (p[1].y - p[2].y)};
-    s.b = {3.0 * ((p[0].x - p[1].x) + (p[2].x - p[1].x)),
-           3.0 * ((p[0].y - p[1].y) + (p[2].y - p[1].y))};
-    s.c = {3.0 * (p[1].x - p[0].x), 3.0 * (p[1].y - p[0].y)};
-    s.d = {p[0].x - q.x, p[0].y - q.y};
-    s.a3 = {3.0 * s.a.x, 3.0 * s.a.y};
-    s.b2 = {2.0 * s.b.x, 2.0 * s.b.y};
-    s.a6 = {6.0 * s.a.x, 6.0 * s.a.y};
-    return s;
-}
-
-// A function's value and first derivative at one parameter.
-struct ValueSlope {
-    double value;
-    double slope;
+// Brackets of single - to + roots, and points offered as they are.
+struct Isolation {
+    double lo[MAX_BRACKETS];
+    double hi[MAX_BRACKETS];
+    double guess[MAX_BRACKETS];
+    int brackets;
+    double point[MAX_POINTS];
+    bool pointIsMinimum[MAX_POINTS];  // false for the middle of an unresolved cluster
+    int points;
+    bool startIsMinimum;  // f >= 0 just after t = 0: the distance grows away from P0
+    bool endIsMinimum;    // f <= 0 just before t = 1
+    bool flat;            // every coefficient zero: all t equally near
 };
 
-// f = (B - Q) . B' and f' = |B'|^2 + (B - Q) . B'', from the factors rather than the
-// expanded quintic: near a cusp with Q on it both factors vanish and the product
-// keeps its relative accuracy, where the expanded sum would drown in rounding.
-// Inline: it is every step of the last root search, and called out of line it reloads
-// the cubic from memory each time.
-inline ValueSlope stationaryValue(const ShiftedCubic& s, double t) {
-    const Point2 r = {((s.a.x * t + s.b.x) * t + s.c.x) * t + s.d.x,
-                      ((s.a.y * t + s.b.y) * t + s.c.y) * t + s.d.y};
-    const Point2 v = {(s.a3.x * t + s.b2.x) * t + s.c.x, (s.a3.y * t + s.b2.y) * t + s.c.y};
-    const Point2 w = {s.a6.x * t + s.b2.x, s.a6.y * t + s.b2.y};
-    return {dot(r, v), dot(v, v) + dot(r, w)};
+// The signs of six coefficients as two bit sets, bit k for c[k]. NaN is in neither.
+struct Signs {
+    unsigned negative, positive;
+};
+
+Signs signsOf(const double* c) {
+    const auto below = [c](int k) { return unsigned(c[k] < 0.0) << k; };
+    const auto above = [c](int k) { return unsigned(c[k] > 0.0) << k; };
+    return {below(0) | below(1) | below(2) | below(3) | below(4) | below(5),
+            above(0) | above(1) | above(2) | above(3) | above(4) | above(5)};
 }
 
-// Value and slope of the power-form polynomial c[0] + c[1] t + ... + c[N] t^N. The
-// steps are spelled out at compile time (a fold over 0..N-1): these run inside every
-// root search, where a loop's counter and branch cost as much as the arithmetic.
-template <int N>
-ValueSlope hornerWithSlope(const double* c, double t) {
-    double p = c[N];
-    double dp = 0.0;
-    const auto steps = [&]<int... I>(std::integer_sequence<int, I...>) {
-        ((dp = dp * t + p, p = p * t + c[N - 1 - I]), ...);
-    };
-    steps(std::make_integer_sequence<int, N>{});
-    return {p, dp};
+// Sign of the first / last nonzero coefficient (0 when all are zero).
+int firstSign(Signs s) {
+    const unsigned nonzero = s.negative | s.positive;
+    if (nonzero == 0) return 0;
+    return (s.negative & (nonzero & (~nonzero + 1u))) != 0 ? -1 : 1;
+}
+int lastSign(Signs s) {
+    const unsigned nonzero = s.negative | s.positive;
+    if (nonzero == 0) return 0;
+    const unsigned highest = 1u << (std::bit_width(nonzero) - 1);
+    return (s.negative & highest) != 0 ? -1 : 1;
 }
 
-template <int N>
-double horner(const double* c, double t) {
-    double p = c[N];
-    const auto steps = [&]<int... I>(std::integer_sequence<int, I...>) {
-        ((p = p * t + c[N - 1 - I]), ...);
-    };
-    steps(std::make_integer_sequence<int, N>{});
-    return p;
-}
-
-// Root of a function that has opposite nonzero signs flo, fhi at lo < hi. Newton steps
-// are taken while they land inside the bracket and at least halve the step before the
-// previous one; otherwise the bracket is bisected. Every evaluation shrinks the
-// bracket, so the search ends within EXACT_MAX_ITERATIONS even where rounding makes the
-// function's sign unreliable.
-template <class Evaluate>
-double bracketedRoot(const Evaluate& evaluate, double lo, double hi, double flo, double fhi,
-                     double tolerance) {
-    const bool negativeAtLo = flo < 0.0;
-    // False position as the first guess: on a monotone piece it is usually close.
-    double x = lo + (hi - lo) * (flo / (flo - fhi));
-    if (!(x > lo && x < hi)) x = 0.5 * (lo + hi);
-    double step = hi - lo;
-    double stepBefore = step;
-    for (int i = 0; i < EXACT_MAX_ITERATIONS; ++i) {
-        const auto [value, slope] = evaluate(x);
-        if (value == 0.0) return x;
-        const bool rootAbove = (value < 0.0) == negativeAtLo;
-        lo = rootAbove ? x : lo;
-        hi = rootAbove ? hi : x;
-        // A zero slope gives an infinite or NaN step, which fails the bracket test.
-        const double newton = x - value / slope;
-        const bool useNewton =
-            (newton > lo) & (newton < hi) & (std::fabs(newton - x) * 2.0 < std::fabs(stepBefore));
-        const double next = useNewton ? newton : 0.5 * (lo + hi);
-        stepBefore = step;
-        step = next - x;
-        x = next;
-        const double limit = tolerance * x;  // x >= 0: inside the bracket
-        if (std::fabs(step) <= limit || hi - lo <= limit) break;
+// Sign variations, zeros skipped: with no zero, the places where neighbours differ.
+int variations(Signs s) {
+    constexpr unsigned ALL = 0x3f;
+    // Bits set in a five-bit number (a table: builds without -march have no popcount
+    // instruction, and the library call costs more than the rest of the count).
+    constexpr unsigned char BITS[32] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
+                                        1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4, 3, 4, 4, 5};
+    if ((s.negative | s.positive) == ALL)
+        return BITS[(s.negative ^ (s.negative >> 1)) & (ALL >> 1)];
+    int count = 0;
+    int previous = 0;
+    for (int k = 0; k < 6; ++k) {
+        const int sign = int((s.positive >> k) & 1u) - int((s.negative >> k) & 1u);
+        if (sign == 0) continue;
+        count += (previous != 0) & (sign != previous);
+        previous = sign;
     }
-    return x;
+    return count;
 }
 
-// Sorted cut points of [0, 1]: cuts[0] = 0, cuts[count - 1] = 1.
-struct Cuts {
-    double t[MAX_CUTS];
-    int count;
-};
-
-void addCut(Cuts& cuts, double t) {
-    if (cuts.count < MAX_CUTS - 1) cuts.t[cuts.count++] = t;
+// De Casteljau at the middle: c becomes the left half over [lo, mid], right the half
+// over [mid, hi]. c[5] and right[0] are then the same number, f's value at mid.
+void halve(double* c, double* right) {
+    double b0 = c[0], b1 = c[1], b2 = c[2], b3 = c[3], b4 = c[4], b5 = c[5];
+    right[5] = b5;
+    b0 = 0.5 * (b0 + b1), b1 = 0.5 * (b1 + b2), b2 = 0.5 * (b2 + b3), b3 = 0.5 * (b3 + b4),
+    b4 = 0.5 * (b4 + b5);
+    c[1] = b0, right[4] = b4;
+    b0 = 0.5 * (b0 + b1), b1 = 0.5 * (b1 + b2), b2 = 0.5 * (b2 + b3), b3 = 0.5 * (b3 + b4);
+    c[2] = b0, right[3] = b3;
+    b0 = 0.5 * (b0 + b1), b1 = 0.5 * (b1 + b2), b2 = 0.5 * (b2 + b3);
+    c[3] = b0, right[2] = b2;
+    b0 = 0.5 * (b0 + b1), b1 = 0.5 * (b1 + b2);
+    c[4] = b0, right[1] = b1;
+    b0 = 0.5 * (b0 + b1);
+    c[5] = b0, right[0] = b0;
 }
 
-bool oppositeSigns(double u, double v) {
-    return (u < 0.0 && v > 0.0) || (u > 0.0 && v < 0.0);
-}
-
-// Cuts at the roots in (0, 1) of k0 + k1 t + k2 t^2, by the cancellation-free form of
-// the quadratic formula. Roots it misses through rounding are near-double roots,
-// where the polynomial above it in the chain barely turns.
-Cuts quadraticCuts(double k0, double k1, double k2) {
-    Cuts cuts{};
-    addCut(cuts, 0.0);
-    double r0 = -1.0;
-    double r1 = -1.0;
-    if (k2 == 0.0) {
-        if (k1 != 0.0) r0 = -k0 / k1;
-    } else {
-        const double discriminant = k1 * k1 - 4.0 * k2 * k0;
-        if (discriminant >= 0.0) {
-            const double h = -0.5 * (k1 + std::copysign(std::sqrt(discriminant), k1));
-            r0 = h / k2;
-            if (h != 0.0) r1 = k0 / h;
+// Where the control polygon of a one-variation interval whose coefficients go from
+// negative to positive first reaches zero: a start close to the root.
+double polygonCrossing(const double* c, double lo, double hi) {
+    double s = 0.5;
+    for (int k = 0; k < 5; ++k) {
+        if (c[k] < 0.0 && c[k + 1] >= 0.0) {
+            s = (k + c[k] / (c[k] - c[k + 1])) * 0.2;
+            break;
         }
     }
-    if (r1 < r0) {
-        const double swap = r0;
-        r0 = r1;
-        r1 = swap;
-    }
-    // Comparisons are false for NaN, so a non-finite root never becomes a cut.
-    if (r0 > 0.0 && r0 < 1.0) addCut(cuts, r0);
-    if (r1 > 0.0 && r1 < 1.0 && r1 != r0) addCut(cuts, r1);
-    cuts.t[cuts.count++] = 1.0;
-    return cuts;
+    return lo + (hi - lo) * s;
 }
 
-// The polynomial c (degree N) is monotone between consecutive cuts, so each piece
-// holds at most one of its roots; returns the cuts made by those roots. A cut where
-// the value is exactly zero is a root too (and its neighbours then show no sign
-// change, which keeps one cut per piece). Rounding can misplace or drop a cut only
-// where this polynomial barely turns, next to a near-double root; f's signs are read
-// at the cuts from its accurate factored form, so all that can slip past is a pair of
-// f's roots closer together than rounding can tell apart, whose distances differ by
-// rounding only.
-template <int N>
-Cuts rootCuts(const double* c, const Cuts& pieces) {
-    double values[MAX_CUTS];
-    for (int i = 0; i < pieces.count; ++i) values[i] = horner<N>(c, pieces.t[i]);
-    Cuts cuts{};
-    addCut(cuts, 0.0);
-    const auto evaluate = [c](double t) { return hornerWithSlope<N>(c, t); };
-    for (int i = 0; i + 1 < pieces.count; ++i) {
-        if (i > 0 && values[i] == 0.0) addCut(cuts, pieces.t[i]);
-        if (oppositeSigns(values[i], values[i + 1]))
-            addCut(cuts, bracketedRoot(evaluate, pieces.t[i], pieces.t[i + 1], values[i],
-                                       values[i + 1], CUT_TOLERANCE));
-    }
-    cuts.t[cuts.count++] = 1.0;
-    return cuts;
+void addBracket(Isolation& iso, double lo, double hi, double guess) {
+    if (iso.brackets == MAX_BRACKETS) return;
+    iso.lo[iso.brackets] = lo;
+    iso.hi[iso.brackets] = hi;
+    iso.guess[iso.brackets] = guess;
+    ++iso.brackets;
 }
 
-// The control polygon's point at t as P0 B0 + P1 B1 + P2 B2 + P3 B3: exactly P0 at
-// t = 0 and P3 at t = 1.
-Point2 curvePoint(const Point2* p, double t) {
+void addPoint(Isolation& iso, double t, bool isMinimum) {
+    if (iso.points == MAX_POINTS) return;
+    iso.point[iso.points] = t;
+    iso.pointIsMinimum[iso.points] = isMinimum;
+    ++iso.points;
+}
+
+// d[i] = P_i - q.
+void differences(const Cubic& curve, Point2 q, Point2* d) {
+    for (int i = 0; i < 4; ++i) d[i] = curve.p[i] - q;
+}
+
+// Ten times f / 3 in Bernstein form: the products d_i . L_j weighted by
+// C(3,i) C(2,j) / C(5,i+j).
+void coefficientsOf(const PreparedCubic& pc, const Point2* d, double* c) {
+    c[0] = dot(d[0], pc.legs10[0]);
+    c[1] = dot(d[0], pc.legs4[1]) + dot(d[1], pc.legs6[0]);
+    c[2] = (dot(d[0], pc.legs[2]) + dot(d[1], pc.legs6[1])) + dot(d[2], pc.legs3[0]);
+    c[3] = (dot(d[1], pc.legs3[2]) + dot(d[2], pc.legs6[1])) + dot(d[3], pc.legs[0]);
+    c[4] = dot(d[2], pc.legs6[2]) + dot(d[3], pc.legs4[1]);
+    c[5] = dot(d[3], pc.legs10[2]);
+}
+
+// Depth first, the left half before the right, from an explicit stack.
+void isolate(const double* coefficients, Isolation& iso) {
+    iso.brackets = 0;
+    iso.points = 0;
+    const Signs whole = signsOf(coefficients);
+    iso.flat = firstSign(whole) == 0;
+    iso.startIsMinimum = firstSign(whole) >= 0;
+    iso.endIsMinimum = !iso.flat && lastSign(whole) < 0;
+
+    Interval stack[MAX_DEPTH];
+    int top = 0;
+    double c[6];
+    std::copy(coefficients, coefficients + 6, c);
+    double lo = 0.0, hi = 1.0;
+    int depth = 0;
+    Signs signs = whole;
+    for (;;) {
+        const int v = variations(signs);
+        if (v == 1) {
+            if (firstSign(signs) < 0) addBracket(iso, lo, hi, polygonCrossing(c, lo, hi));
+        } else if (v >= 2) {
+            const double mid = 0.5 * (lo + hi);
+            if (depth < MAX_DEPTH) {
+                Interval& right = stack[top++];
+                halve(c, right.c);
+                right.lo = mid;
+                right.hi = hi;
+                right.depth = ++depth;
+                hi = mid;
+                signs = signsOf(c);
+                // A root exactly at the split belongs to neither open half.
+                if (c[5] == 0.0 && lastSign(signs) < 0 && firstSign(signsOf(right.c)) > 0)
+                    addPoint(iso, mid, true);
+                continue;
+            }
+            if (firstSign(signs) < 0 && lastSign(signs) > 0)
+                addBracket(iso, lo, hi, mid);
+            else
+                addPoint(iso, mid, false);
+        }
+        if (top == 0) break;
+        const Interval& next = stack[--top];
+        std::copy(next.c, next.c + 6, c);
+        lo = next.lo;
+        hi = next.hi;
+        depth = next.depth;
+        signs = signsOf(c);
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Root polishing: safeguarded Halley steps on (B - q) . B' inside a bracket, written
+// once over a lane type so that one query (double) and several in lockstep (Lanes)
+// take the same IEEE operations in the same order, and give the same bits.
+
+inline double splat(double v, double) {
+    return v;
+}
+inline double absOf(double v) {
+    return std::fabs(v);
+}
+inline double select(bool m, double a, double b) {
+    return m ? a : b;
+}
+
+#ifdef QUILLFEN_EXACT_SSE2
+struct Lanes {
+    __m128d v;
+};
+struct LaneMask {
+    __m128d v;
+};
+inline Lanes operator+(Lanes a, Lanes b) {
+    return {_mm_add_pd(a.v, b.v)};
+}
+inline Lanes operator-(Lanes a, Lanes b) {
+    return {_mm_sub_pd(a.v, b.v)};
+}
+inline Lanes operator*(Lanes a, Lanes b) {
+    return {_mm_mul_pd(a.v, b.v)};
+}
+inline Lanes operator/(Lanes a, Lanes b) {
+    return {_mm_div_pd(a.v, b.v)};
+}
+inline Lanes splat(double v, Lanes) {
+    return {_mm_set1_pd(v)};
+}
+inline Lanes absOf(Lanes a) {
+    return {_mm_andnot_pd(_mm_set1_pd(-0.0), a.v)};
+}
+inline LaneMask operator<(Lanes a, Lanes b) {
+    return {_mm_cmplt_pd(a.v, b.v)};
+}
+inline LaneMask operator>(Lanes a, Lanes b) {
+    return {_mm_cmpgt_pd(a.v, b.v)};
+}
+inline LaneMask operator<=(Lanes a, Lanes b) {
+    return {_mm_cmple_pd(a.v, b.v)};
+}
+inline LaneMask operator>=(Lanes a, Lanes b) {
+    return {_mm_cmpge_pd(a.v, b.v)};
+}
+inline LaneMask operator&(LaneMask a, LaneMask b) {
+    return {_mm_and_pd(a.v, b.v)};
+}
+inline LaneMask operator|(LaneMask a, LaneMask b) {
+    return {_mm_or_pd(a.v, b.v)};
+}
+inline LaneMask operator!(LaneMask a) {
+    return {_mm_xor_pd(a.v, _mm_castsi128_pd(_mm_set1_epi32(-1)))};
+}
+inline Lanes select(LaneMask m, Lanes a, Lanes b) {
+    return {_mm_or_pd(_mm_and_pd(m.v, a.v), _mm_andnot_pd(m.v, b.v))};
+}
+inline bool laneSet(LaneMask m, int lane) {
+    return (_mm_movemask_pd(m.v) >> lane) & 1;
+}
+inline double laneOf(Lanes a, int lane) {
+    return lane == 0 ? _mm_cvtsd_f64(a.v) : _mm_cvtsd_f64(_mm_unpackhi_pd(a.v, a.v));
+}
+inline void setLane(Lanes& a, int lane, double value) {
+    a.v = lane == 0 ? _mm_move_sd(a.v, _mm_set_sd(value)) : _mm_unpacklo_pd(a.v, _mm_set_sd(value));
+}
+#else
+// The same operations lane by lane: each is one correctly rounded IEEE operation, as
+// the SSE2 instructions are.
+struct Lanes {
+    double v[2];
+};
+struct LaneMask {
+    bool v[2];
+};
+#define QUILLFEN_EXACT_LANEWISE(op)                    \
+    inline Lanes operator op(Lanes a, Lanes b) {       \
+        return {{a.v[0] op b.v[0], a.v[1] op b.v[1]}}; \
+    }
+QUILLFEN_EXACT_LANEWISE(+)
+QUILLFEN_EXACT_LANEWISE(-)
+QUILLFEN_EXACT_LANEWISE(*)
+QUILLFEN_EXACT_LANEWISE(/)
+#undef QUILLFEN_EXACT_LANEWISE
+#define QUILLFEN_EXACT_COMPARE(op)                     \
+    inline LaneMask operator op(Lanes a, Lanes b) {    \
+        return {{a.v[0] op b.v[0], a.v[1] op b.v[1]}}; \
+    }
+QUILLFEN_EXACT_COMPARE(<)
+QUILLFEN_EXACT_COMPARE(>)
+QUILLFEN_EXACT_COMPARE(<=)
+QUILLFEN_EXACT_COMPARE(>=)
+#undef QUILLFEN_EXACT_COMPARE
+inline Lanes splat(double v, Lanes) {
+    return {{v, v}};
+}
+inline Lanes absOf(Lanes a) {
+    return {{std::fabs(a.v[0]), std::fabs(a.v[1])}};
+}
+inline LaneMask operator&(LaneMask a, LaneMask b) {
+    return {{a.v[0] && b.v[0], a.v[1] && b.v[1]}};
+}
+inline LaneMask operator|(LaneMask a, LaneMask b) {
+    return {{a.v[0] || b.v[0], a.v[1] || b.v[1]}};
+}
+inline LaneMask operator!(LaneMask a) {
+    return {{!a.v[0], !a.v[1]}};
+}
+inline Lanes select(LaneMask m, Lanes a, Lanes b) {
+    return {{m.v[0] ? a.v[0] : b.v[0], m.v[1] ? a.v[1] : b.v[1]}};
+}
+inline bool laneSet(LaneMask m, int lane) {
+    return m.v[lane];
+}
+inline double laneOf(Lanes a, int lane) {
+    return a.v[lane];
+}
+inline void setLane(Lanes& a, int lane, double value) {
+    a.v[lane] = value;
+}
+#endif
+
+constexpr int LANES = 2;
+
+// One root search's state: the current point, the bracket, the last two step sizes
+// (both hi - lo at the start), the last Halley step taken (0 before the first).
+template <class V>
+struct Search {
+    V x, lo, hi, step, stepBefore, halleyStep;
+    V dx, dy;  // P0 - q
+};
+
+// One safeguarded Halley step; returns where the search is done (x is then its root).
+// f = r . v, f' = v . v + r . w, f'' = 3 v . w + r . B''', with r = B - q, v = B',
+// w = B'', all in power form relative to q.
+template <class V>
+auto halleyStep(const PreparedCubic& pc, Search<V>& s) {
+    const V x = s.x;
+    const V ax = splat(pc.a.x, x), ay = splat(pc.a.y, x);
+    const V bx = splat(pc.b.x, x), by = splat(pc.b.y, x);
+    const V cx = splat(pc.c.x, x), cy = splat(pc.c.y, x);
+    const V a3x = splat(pc.a3.x, x), a3y = splat(pc.a3.y, x);
+    const V b2x = splat(pc.b2.x, x), b2y = splat(pc.b2.y, x);
+    const V a6x = splat(pc.a6.x, x), a6y = splat(pc.a6.y, x);
+    const V rx = ((ax * x + bx) * x + cx) * x + s.dx;
+    const V ry = ((ay * x + by) * x + cy) * x + s.dy;
+    const V vx = (a3x * x + b2x) * x + cx;
+    const V vy = (a3y * x + b2y) * x + cy;
+    const V wx = a6x * x + b2x;
+    const V wy = a6y * x + b2y;
+    const V f = rx * vx + ry * vy;
+    const V f1 = (vx * vx + vy * vy) + (rx * wx + ry * wy);
+    const V f2 = splat(3.0, x) * (vx * wx + vy * wy) + (rx * a6x + ry * a6y);
+
+    const V zero = splat(0.0, x);
+    const auto positive = f > zero;
+    const auto negative = f < zero;
+    s.hi = select(positive, x, s.hi);
+    s.lo = select(negative, x, s.lo);
+    // Halley: x - f f' / (f'^2 - f f'' / 2). A zero or NaN denominator gives a step
+    // that fails the bracket test below.
+    const V halley = x - (f * f1) / (f1 * f1 - splat(0.5, x) * (f * f2));
+    // Inside the closed bracket (a converged step lands on its end) and at least halving
+    // the step before the last; else bisect.
+    const auto accept =
+        (halley >= s.lo) & (halley <= s.hi) & (splat(2.0, x) * absOf(halley - x) <= s.stepBefore);
+    const V next = select(accept, halley, splat(0.5, x) * (s.lo + s.hi));
+    const V step = absOf(next - x);
+    const V tolerance = splat(T_TOLERANCE, x);
+    // Halley's error shrinks with its cube: two steps e1 then e2 foretell a next step
+    // of about e2^4 / e1^3. When that is below a quarter of the tolerance the search
+    // stops a step early.
+    const V before = s.halleyStep;
+    const auto foretold = accept & (step * step * (step * step) <=
+                                    splat(0.25 * T_TOLERANCE, x) * (before * before * before));
+    // f exactly zero (or NaN) leaves x where it is: that is the root.
+    const auto stays = !(positive | negative);
+    s.x = select(stays, x, next);
+    s.stepBefore = s.step;
+    s.step = step;
+    s.halleyStep = select(accept, step, zero);
+    return stays | foretold | (step <= tolerance) | (s.hi - s.lo <= tolerance);
+}
+
+double solveBracket(const PreparedCubic& pc, Point2 d, double lo, double hi, double guess) {
+    Search<double> s{guess, lo, hi, hi - lo, hi - lo, 0.0, d.x, d.y};
+    for (int i = 0; i < MAX_STEPS; ++i)
+        if (halleyStep(pc, s)) break;
+    return s.x;
+}
+
+// f at t from its factors, as halleyStep works it out.
+double stationaryAt(const PreparedCubic& pc, Point2 d, double t) {
+    const Point2 r = ((pc.a * t + pc.b) * t + pc.c) * t + d;
+    const Point2 v = (pc.a3 * t + pc.b2) * t + pc.c;
+    return r.x * v.x + r.y * v.y;
+}
+
+// Roots this near an end of their bracket are checked against the factored form there.
+constexpr double END_REACH = 0x1p-50;
+constexpr int MAX_WIDENINGS = 64;
+
+// Near a cluster of roots (Q at a cusp: f vanishes there to third order) f is smaller
+// than the rounding of its Bernstein coefficients, and their signs can place a bracket
+// beside the root instead of around it. Halley steps, which read f from its factors,
+// then end at the bracket's end. So when a root ends there and f's factored sign at
+// that end shows the root lies beyond, the bracket is widened outwards, doubling,
+// until the factored f changes sign, and the root is solved again there.
+double checkedRoot(const PreparedCubic& pc, Point2 d, double lo, double hi, double root) {
+    const bool atHi = hi - root <= END_REACH && hi < 1.0;
+    const bool atLo = root - lo <= END_REACH && lo > 0.0;
+    if (atHi == atLo) return root;
+    const double end = atHi ? hi : lo;
+    const double fEnd = stationaryAt(pc, d, end);
+    if (atHi ? fEnd > 0.0 : fEnd < 0.0) return root;
+    double near = end;
+    double width = hi - lo;
+    for (int i = 0; i < MAX_WIDENINGS; ++i) {
+        const double far = atHi ? std::min(near + width, 1.0) : std::max(near - width, 0.0);
+        const double fFar = stationaryAt(pc, d, far);
+        if (atHi ? fFar > 0.0 : fFar < 0.0) {
+            const double a = atHi ? near : far;
+            const double b = atHi ? far : near;
+            return solveBracket(pc, d, a, b, 0.5 * (a + b));
+        }
+        if (far == 0.0 || far == 1.0) return far;
+        near = far;
+        width *= 2.0;
+    }
+    return near;
+}
+
+// ---------------------------------------------------------------------------------
+// Candidates.
+
+// B(t) - q in Bernstein form from d[i] = P_i - q: exactly d[0] at t = 0, d[3] at 1.
+Point2 offsetAt(const Point2* d, double t) {
     const double u = 1.0 - t;
     const double b0 = u * u * u;
     const double b1 = 3.0 * t * u * u;
     const double b2 = 3.0 * t * t * u;
     const double b3 = t * t * t;
-    return {p[0].x * b0 + p[1].x * b1 + p[2].x * b2 + p[3].x * b3,
-            p[0].y * b0 + p[1].y * b1 + p[2].y * b2 + p[3].y * b3};
+    return {((d[0].x * b0 + d[1].x * b1) + d[2].x * b2) + d[3].x * b3,
+            ((d[0].y * b0 + d[1].y * b1) + d[2].y * b2) + d[3].y * b3};
 }
 
-// Best candidate so far, by squared distance; ties keep the earlier (smaller t).
 struct Best {
-    Point2 point;
     double t;
     double squared;
 };
 
-void offerCandidate(Best& best, const Point2* ctrl, const Point2& q, double t) {
-    const Point2 point = curvePoint(ctrl, t);
-    const double dx = point.x - q.x;
-    const double dy = point.y - q.y;
-    const double squared = dx * dx + dy * dy;
-    if (squared < best.squared) best = {point, t, squared};
+// Keeps the nearer candidate; of two equally near, the smaller t.
+void offer(Best& best, const Point2* d, double t) {
+    const double squared = lengthSquared(offsetAt(d, t));
+    if (squared < best.squared || (squared == best.squared && t < best.t)) best = {t, squared};
+}
+
+NearestPoint answerAt(const Cubic& curve, const Best& best) {
+    Point2 zero[4];
+    for (int i = 0; i < 4; ++i) zero[i] = curve.p[i];
+    return {offsetAt(zero, best.t), best.t, std::sqrt(best.squared)};
+}
+
+// One query's work before and after its roots are polished.
+struct Query {
+    Point2 d[4];
+    Isolation iso;
+    double root[MAX_BRACKETS];
+};
+
+void startQuery(const PreparedCubic& pc, Point2 q, Query& query) {
+    differences(pc.curve, q, query.d);
+    double c[6];
+    coefficientsOf(pc, query.d, c);
+    isolate(c, query.iso);
+}
+
+void checkRoots(const PreparedCubic& pc, Query& query) {
+    for (int i = 0; i < query.iso.brackets; ++i)
+        query.root[i] =
+            checkedRoot(pc, query.d[0], query.iso.lo[i], query.iso.hi[i], query.root[i]);
+}
+
+Best bestOf(const Query& query) {
+    Best best{0.0, lengthSquared(query.d[0])};
+    for (int i = 0; i < query.iso.points; ++i) offer(best, query.d, query.iso.point[i]);
+    for (int i = 0; i < query.iso.brackets; ++i) offer(best, query.d, query.root[i]);
+    offer(best, query.d, 1.0);
+    return best;
+}
+
+void solveQuery(const PreparedCubic& pc, Query& query) {
+    for (int i = 0; i < query.iso.brackets; ++i)
+        query.root[i] =
+            solveBracket(pc, query.d[0], query.iso.lo[i], query.iso.hi[i], query.iso.guess[i]);
+}
+
+// Queries started together by nearestPoints; their brackets are polished LANES at a
+// time, a lane taking the next bracket as soon as its own is done.
+constexpr int BATCH_QUERIES = 8;
+
+void solveInLockstep(const PreparedCubic& pc, Query* queries, int count) {
+    struct Job {
+        int query, bracket;
+    };
+    Job jobs[BATCH_QUERIES * MAX_BRACKETS];
+    int jobCount = 0;
+    for (int q = 0; q < count; ++q)
+        for (int b = 0; b < queries[q].iso.brackets; ++b) jobs[jobCount++] = {q, b};
+
+    Search<Lanes> s{};
+    int laneJob[LANES];
+    int laneSteps[LANES];
+    int nextJob = 0;
+    int active = 0;
+    const auto load = [&](int lane) {
+        if (nextJob == jobCount) {
+            laneJob[lane] = -1;
+            return;
+        }
+        const Job job = jobs[nextJob++];
+        const Query& query = queries[job.query];
+        const double lo = query.iso.lo[job.bracket];
+        const double hi = query.iso.hi[job.bracket];
+        setLane(s.x, lane, query.iso.guess[job.bracket]);
+        setLane(s.lo, lane, lo);
+        setLane(s.hi, lane, hi);
+        setLane(s.step, lane, hi - lo);
+        setLane(s.stepBefore, lane, hi - lo);
+        setLane(s.halleyStep, lane, 0.0);
+        setLane(s.dx, lane, query.d[0].x);
+        setLane(s.dy, lane, query.d[0].y);
+        laneJob[lane] = nextJob - 1;
+        laneSteps[lane] = 0;
+        ++active;
+    };
+    // Idle lanes work on a harmless bracket of their own and are never read.
+    s.x = s.lo = s.halleyStep = splat(0.0, s.x);
+    s.hi = s.step = s.stepBefore = splat(1.0, s.x);
+    s.dx = s.dy = splat(0.0, s.x);
+    for (int lane = 0; lane < LANES; ++lane) load(lane);
+    while (active > 0) {
+        const LaneMask done = halleyStep(pc, s);
+        for (int lane = 0; lane < LANES; ++lane) {
+            if (laneJob[lane] < 0) continue;
+            if (!laneSet(done, lane) && ++laneSteps[lane] < MAX_STEPS) continue;
+            const Job job = jobs[laneJob[lane]];
+            queries[job.query].root[job.bracket] = laneOf(s.x, lane);
+            --active;
+            load(lane);
+        }
+    }
+}
+
+// The least power of two above |v|'s ulp: ulp(E) for E >= 0.
+double ulpOf(double v) {
+    return std::nextafter(v, std::numeric_limits<double>::infinity()) - v;
+}
+
+double extentOf(const Cubic& curve, Point2 q) {
+    double xmin = q.x, xmax = q.x, ymin = q.y, ymax = q.y;
+    for (const Point2& p : curve.p) {
+        xmin = std::min(xmin, p.x);
+        xmax = std::max(xmax, p.x);
+        ymin = std::min(ymin, p.y);
+        ymax = std::max(ymax, p.y);
+    }
+    return std::max(xmax - xmin, ymax - ymin);
 }
 
 }  // namespace
 
-ExactNearest exactNearest(const Point2* ctrl, const Point2& q) {
-    const ShiftedCubic s = shiftedCubic(ctrl, q);
-
-    // f = (a t^3 + b t^2 + c t + d) . (3a t^2 + 2b t + c), expanded; only its
-    // derivatives are used, to cut [0, 1] into pieces where f is monotone.
-    double f[6];
-    f[5] = 3.0 * dot(s.a, s.a);
-    f[4] = 5.0 * dot(s.a, s.b);
-    f[3] = 4.0 * dot(s.a, s.c) + 2.0 * dot(s.b, s.b);
-    f[2] = 3.0 * (dot(s.a, s.d) + dot(s.b, s.c));
-    f[1] = dot(s.c, s.c) + 2.0 * dot(s.b, s.d);
-    f[0] = dot(s.c, s.d);
-    const double f1[5] = {f[1], 2.0 * f[2], 3.0 * f[3], 4.0 * f[4], 5.0 * f[5]};  // f'
-    const double f2[4] = {f1[1], 2.0 * f1[2], 3.0 * f1[3], 4.0 * f1[4]};          // f''
-
-    const Cuts f2Pieces = quadraticCuts(f2[1], 2.0 * f2[2], 3.0 * f2[3]);
-    const Cuts f1Pieces = rootCuts<3>(f2, f2Pieces);
-    const Cuts fPieces = rootCuts<4>(f1, f1Pieces);
-
-    Best best{ctrl[0], 0.0, std::numeric_limits<double>::infinity()};
-    offerCandidate(best, ctrl, q, 0.0);
-
-    // Interior minima of |B - Q|^2: pieces where f goes from negative to positive,
-    // its value taken from the factored form.
-    double values[MAX_CUTS];
-    for (int i = 0; i < fPieces.count; ++i) values[i] = stationaryValue(s, fPieces.t[i]).value;
-    const auto evaluate = [&s](double t) { return stationaryValue(s, t); };
-    for (int i = 0; i + 1 < fPieces.count; ++i) {
-        if (i > 0 && values[i] == 0.0) offerCandidate(best, ctrl, q, fPieces.t[i]);
-        if (values[i] < 0.0 && values[i + 1] > 0.0)
-            offerCandidate(best, ctrl, q,
-                           bracketedRoot(evaluate, fPieces.t[i], fPieces.t[i + 1], values[i],
-                                         values[i + 1], ROOT_TOLERANCE));
+PreparedCubic prepareCubic(const Cubic& curve) {
+    PreparedCubic pc{};
+    pc.curve = curve;
+    const Point2* p = curve.p;
+    for (int j = 0; j < 3; ++j) {
+        const Point2 leg = p[j + 1] - p[j];
+        pc.legs[j] = leg;
+        pc.legs3[j] = 3.0 * leg;
+        pc.legs4[j] = 4.0 * leg;
+        pc.legs6[j] = 6.0 * leg;
+        pc.legs10[j] = 10.0 * leg;
     }
+    // B - P0 = 3 L0 t + 3 (L1 - L0) t^2 + (L0 - 2 L1 + L2) t^3, from the legs alone so
+    // that a curve far from the origin keeps its small numbers small.
+    const Point2* l = pc.legs;
+    pc.a = (l[0] + l[2]) - 2.0 * l[1];
+    pc.b = 3.0 * (l[1] - l[0]);
+    pc.c = 3.0 * l[0];
+    pc.a3 = 3.0 * pc.a;
+    pc.b2 = 2.0 * pc.b;
+    pc.a6 = 6.0 * pc.a;
+    return pc;
+}
 
-    offerCandidate(best, ctrl, q, 1.0);
-    return {best.point, best.t, std::sqrt(best.squared)};
+NearestPoint nearestPoint(const PreparedCubic& curve, Point2 q) {
+    Query query;
+    startQuery(curve, q, query);
+    solveQuery(curve, query);
+    checkRoots(curve, query);
+    return answerAt(curve.curve, bestOf(query));
+}
+
+NearestPoint nearestPoint(const Cubic& curve, Point2 q) {
+    return nearestPoint(prepareCubic(curve), q);
+}
+
+void nearestPoints(const PreparedCubic& curve, std::span<const Point2> queries,
+                   std::span<NearestPoint> out) {
+    const std::size_t total = std::min(queries.size(), out.size());
+    Query batch[BATCH_QUERIES];
+    for (std::size_t first = 0; first < total; first += BATCH_QUERIES) {
+        const int count = static_cast<int>(std::min<std::size_t>(BATCH_QUERIES, total - first));
+        for (int i = 0; i < count; ++i)
+            startQuery(curve, queries[first + std::size_t(i)], batch[i]);
+        solveInLockstep(curve, batch, count);
+        for (int i = 0; i < count; ++i) {
+            checkRoots(curve, batch[i]);
+            out[first + std::size_t(i)] = answerAt(curve.curve, bestOf(batch[i]));
+        }
+    }
+}
+
+NearestPointSet allNearestPoints(const Cubic& curve, Point2 q, double tolerance) {
+    const PreparedCubic pc = prepareCubic(curve);
+    Query query;
+    startQuery(pc, q, query);
+    solveQuery(pc, query);
+    checkRoots(pc, query);
+    const Best best = bestOf(query);
+    const Isolation& iso = query.iso;
+
+    // Local minimisers: the nearest, the ends the distance grows away from, every
+    // polished - to + root and every exact zero at a split.
+    constexpr int MAX_CANDIDATES = 2 + MAX_POINTS + MAX_BRACKETS + 1;
+    double candidate[MAX_CANDIDATES];
+    int count = 0;
+    candidate[count++] = best.t;
+    if (!iso.flat) {
+        if (iso.startIsMinimum) candidate[count++] = 0.0;
+        if (iso.endIsMinimum) candidate[count++] = 1.0;
+        for (int i = 0; i < iso.points; ++i)
+            if (iso.pointIsMinimum[i]) candidate[count++] = iso.point[i];
+        for (int i = 0; i < iso.brackets; ++i) candidate[count++] = query.root[i];
+    }
+    std::sort(candidate, candidate + count);
+
+    const double dmin = std::sqrt(best.squared);
+    const double limit = dmin * (1.0 + tolerance) + 4.0 * ulpOf(extentOf(curve, q));
+    NearestPointSet set{};
+    for (int i = 0; i < count; ++i) {
+        const double t = candidate[i];
+        if (i > 0 && t == candidate[i - 1]) continue;
+        const double squared = lengthSquared(offsetAt(query.d, t));
+        const bool isBest = t == best.t;
+        if (!isBest && !(std::sqrt(squared) <= limit)) continue;
+        if (set.count == MAX_NEAREST_POINTS) {
+            // Never the case for a quintic; keep the nearest if it ever were.
+            if (!isBest) continue;
+            --set.count;
+        }
+        set.points[set.count++] = answerAt(curve, {t, squared});
+    }
+    return set;
 }
 
 }  // namespace quillfen

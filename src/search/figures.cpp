@@ -17,10 +17,10 @@ SearchFigures searchFigures(const SearchState& state) {
 }
 
 ExactComparison compareWithExact(const Cubic& curve, Point2 q, const SearchFigures& figures) {
-    return compareWithExact(exactNearest(curve.p, q), figures);
+    return compareWithExact(nearestPoint(curve, q), figures);
 }
 
-ExactComparison compareWithExact(const ExactNearest& exact, const SearchFigures& figures) {
+ExactComparison compareWithExact(const NearestPoint& exact, const SearchFigures& figures) {
     return {exact, figures.found, figures.found ? figures.distance - exact.distance : 0.0};
 }
 

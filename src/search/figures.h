@@ -30,7 +30,7 @@ struct SearchFigures {
 SearchFigures searchFigures(const SearchState& state);
 
 struct ExactComparison {
-    ExactNearest exact;  // the exact nearest point of the scene's cubic to Q
+    NearestPoint exact;  // the exact nearest point of the scene's cubic to Q
     bool hasError;       // false when the search found no sample to compare
     double error;        // search distance - exact distance (when hasError)
 };
@@ -40,6 +40,6 @@ ExactComparison compareWithExact(const Cubic& curve, Point2 q, const SearchFigur
 
 // The same measurement against an exact point already solved (both bounds of a scene
 // share one).
-ExactComparison compareWithExact(const ExactNearest& exact, const SearchFigures& figures);
+ExactComparison compareWithExact(const NearestPoint& exact, const SearchFigures& figures);
 
 }  // namespace quillfen

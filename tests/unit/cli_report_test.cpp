@@ -66,7 +66,7 @@ TEST_F(ReportFixture, EveryDoubleReadsBackToTheSameBits) {
     EXPECT_EQ(json["nearest"]["y"].get<double>(), state->bestPoint.y);
     EXPECT_EQ(json["nearest"]["t"].get<double>(), state->bestRow / 1024.0);
     EXPECT_EQ(json["nearest"]["distance"].get<double>(), state->bestDistance);
-    const ExactNearest exact = exactNearest(scene.points, queryPoint(scene));
+    const NearestPoint exact = nearestPoint(cubicOf(scene), queryPoint(scene));
     EXPECT_EQ(json["exact"]["distance"].get<double>(), exact.distance);
     EXPECT_EQ(json["exact"]["error"].get<double>(), state->bestDistance - exact.distance);
 }
@@ -76,7 +76,7 @@ TEST_F(ReportFixture, QueryOutOfReachReportsNoNearestPoint) {
     const nlohmann::json json = nlohmann::json::parse(report(scene, true));
     EXPECT_TRUE(json["nearest"].is_null());
     // The exact point exists all the same; only the comparison has nothing to measure.
-    const ExactNearest exact = exactNearest(scene.points, queryPoint(scene));
+    const NearestPoint exact = nearestPoint(cubicOf(scene), queryPoint(scene));
     EXPECT_EQ(json["exact"]["x"].get<double>(), exact.point.x);
     EXPECT_EQ(json["exact"]["t"].get<double>(), exact.t);
     EXPECT_TRUE(json["exact"]["error"].is_null());

@@ -45,6 +45,10 @@ double hypotDistance(const Point2& a, const Point2& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+Cubic cubicOf(const std::array<Point2, 4>& p) {
+    return {{p[0], p[1], p[2], p[3]}};
+}
+
 double tolerance(const std::array<Point2, 4>& p, const Point2& q) {
     double extent = std::max(std::fabs(q.x), std::fabs(q.y));
     for (const Point2& c : p) extent = std::max({extent, std::fabs(c.x), std::fabs(c.y)});
@@ -61,8 +65,8 @@ double speedBound(const std::array<Point2, 4>& p) {
 
 // What every answer must satisfy, whatever the scene: finite, t in [0, 1], the point
 // on the curve at t, and the distance that point's.
-ExactNearest solveChecked(const std::array<Point2, 4>& p, const Point2& q) {
-    const ExactNearest e = exactNearest(p.data(), q);
+NearestPoint solveChecked(const std::array<Point2, 4>& p, const Point2& q) {
+    const NearestPoint e = nearestPoint(cubicOf(p), q);
     const double tol = tolerance(p, q);
     EXPECT_TRUE(std::isfinite(e.point.x) && std::isfinite(e.point.y) && std::isfinite(e.distance));
     EXPECT_GE(e.t, 0.0);
@@ -78,7 +82,7 @@ ExactNearest solveChecked(const std::array<Point2, 4>& p, const Point2& q) {
 // sampling allows: the true minimum lies within half a spacing h of some sample, so
 // the best sample exceeds it by at most speedBound * h / 2.
 void expectMatchesDenseSampling(const std::array<Point2, 4>& p, const Point2& q) {
-    const ExactNearest e = solveChecked(p, q);
+    const NearestPoint e = solveChecked(p, q);
     double denseMin = hypotDistance(p[0], q);
     double denseT = 0.0;
     const double h = 1.0 / DENSE_STEPS;
@@ -96,10 +100,10 @@ void expectMatchesDenseSampling(const std::array<Point2, 4>& p, const Point2& q)
 
 void expectNotBeatenByTable(const BernsteinTable& table, const std::array<Point2, 4>& p,
                             const Point2& q) {
-    const ExactNearest e = solveChecked(p, q);
+    const NearestPoint e = solveChecked(p, q);
     const double tol = tolerance(p, q);
     for (int k = 0; k < TABLE_ROWS; ++k) {
-        const double d = hypotDistance(evaluateRow(table, Cubic{{p[0], p[1], p[2], p[3]}}, k), q);
+        const double d = hypotDistance(evaluateRow(table, cubicOf(p), k), q);
         if (e.distance > d + tol) {
             ADD_FAILURE() << "row " << k << " at " << d << " beats " << e.distance
                           << " (t = " << e.t << ")";
@@ -229,7 +233,7 @@ TEST(ExactNearest, ResolvesQAtRandomCusps) {
         const Point2 cusp = deCasteljau(p, c);
         const Point2 q = scene % 2 == 0 ? cusp : Point2{cusp.x + offset(rng), cusp.y + offset(rng)};
 
-        const ExactNearest e = solveChecked(p, q);
+        const NearestPoint e = solveChecked(p, q);
         const double tol = tolerance(p, q);
         for (int k = -20000; k <= 20000; ++k) {
             const double t = c + k * 1e-9;
@@ -245,7 +249,7 @@ TEST(ExactNearest, ResolvesQAtRandomCusps) {
 // Answers known in closed form.
 TEST(ExactNearest, AllPointsEqualGivesStartOfCurve) {
     const std::array<Point2, 4> p = {{{50, 60}, {50, 60}, {50, 60}, {50, 60}}};
-    const ExactNearest e = exactNearest(p.data(), {-70, 110});
+    const NearestPoint e = nearestPoint(cubicOf(p), {-70, 110});
     EXPECT_EQ(e.t, 0.0);
     EXPECT_EQ(e.point.x, 50.0);
     EXPECT_EQ(e.point.y, 60.0);
@@ -256,7 +260,7 @@ TEST(ExactNearest, EvenlySpacedSegmentGivesPerpendicularFoot) {
     // B(t) = (300 t, 150 t); the foot from (100, 200) is at t = (100 * 300 + 200 * 150)
     // / (300^2 + 150^2) = 8/15, the point (160, 80).
     const std::array<Point2, 4> p = {{{0, 0}, {100, 50}, {200, 100}, {300, 150}}};
-    const ExactNearest e = exactNearest(p.data(), {100, 200});
+    const NearestPoint e = nearestPoint(cubicOf(p), {100, 200});
     EXPECT_NEAR(e.t, 8.0 / 15.0, 1e-12);
     EXPECT_NEAR(e.point.x, 160.0, 1e-9);
     EXPECT_NEAR(e.point.y, 80.0, 1e-9);
@@ -264,11 +268,11 @@ TEST(ExactNearest, EvenlySpacedSegmentGivesPerpendicularFoot) {
 }
 
 TEST(ExactNearest, EndpointsAreExact) {
-    const ExactNearest start = exactNearest(ORDINARY.data(), {-400, -300});
+    const NearestPoint start = nearestPoint(cubicOf(ORDINARY), {-400, -300});
     EXPECT_EQ(start.t, 0.0);
     EXPECT_EQ(start.point.x, ORDINARY[0].x);
     EXPECT_EQ(start.point.y, ORDINARY[0].y);
-    const ExactNearest end = exactNearest(ORDINARY.data(), ORDINARY[3]);
+    const NearestPoint end = nearestPoint(cubicOf(ORDINARY), ORDINARY[3]);
     EXPECT_EQ(end.t, 1.0);
     EXPECT_EQ(end.distance, 0.0);
 }
