@@ -7,7 +7,9 @@
 
 #include "cli/summary.h"
 #include "curve/scene_text.h"
+#include "report/trace_report.h"
 #include "search/exact.h"
+#include "search/search_trace.h"
 
 namespace quillfen {
 
@@ -42,6 +44,12 @@ void summarize(BatchSummary& summary, SearchState& state, Scene scene,
 int runBatch(LineReader& in, std::ostream& out, std::ostream& err, const BatchOptions& options,
              const BernsteinTable& table) {
     const std::unique_ptr<SearchState> state = std::make_unique<SearchState>();
+    std::unique_ptr<SearchTrace> trace;
+    std::unique_ptr<reference::ReferenceState> traced;
+    if (options.trace) {
+        trace = std::make_unique<SearchTrace>();
+        traced = std::make_unique<reference::ReferenceState>();
+    }
     BatchSummary summary;
     summary.exact = options.exact;
     int status = STATUS_OK;
@@ -74,7 +82,15 @@ int runBatch(LineReader& in, std::ostream& out, std::ostream& err, const BatchOp
             summarize(summary, *state, scene, table);
         } else {
             searchScene(*state, scene, table);
-            out << formatReport(scene, *state, options.exact) << '\n';
+            std::string report =
+                formatReport(scene, *state, options.exact,
+                             options.allNearest ? &options.allNearestTolerance : nullptr);
+            if (trace) {
+                recordSearchTrace(*trace, *traced, cubicOf(scene), queryPoint(scene), scene.bound,
+                                  table);
+                report = appendTraceKeys(std::move(report), *trace);
+            }
+            out << report << '\n';
         }
     }
     if (out && options.summary) out << formatSummary(summary) << '\n';

@@ -9,7 +9,8 @@
 // The output is flushed whenever the next line is not yet there, so a program that
 // writes one scene and waits gets its answer at once, while a file is answered in
 // large writes. With `summary`, the per-scene lines give way to one summary object
-// at the end (summary.h). One SearchState is allocated per call.
+// at the end (summary.h). One SearchState is allocated per call (and, with `trace`, one
+// SearchTrace and the reference search's state).
 #pragma once
 
 #include <iosfwd>
@@ -25,6 +26,9 @@ struct BatchOptions {
     Bound bound = Bound::Capsule;  // the search's bound (not with summary)
     bool exact = false;            // add the exact nearest point and the search's error
     bool summary = false;          // one object comparing both bounds instead of a line per scene
+    bool trace = false;            // each line with the search's trace (report/trace_report.h)
+    bool allNearest = false;       // add every equally near point (not with summary)
+    double allNearestTolerance = DEFAULT_ALL_NEAREST_TOLERANCE;
 };
 
 // Answers every scene line of `in`. Returns STATUS_OK, STATUS_BAD_LINE when some line

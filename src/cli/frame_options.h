@@ -13,12 +13,16 @@
 #include <vector>
 
 #include "cmdline/scene_options.h"
+#include "search/exact.h"
 
 namespace quillfen {
 
 struct FrameOptions {
     SceneOptions scene;
     bool exact = false;
+    bool trace = false;       // add the search's trace to the JSON line
+    bool allNearest = false;  // add every equally near point of the curve
+    double allNearestTolerance = DEFAULT_ALL_NEAREST_TOLERANCE;
     bool svgGiven = false;
     std::string svgPath;  // "-" is standard output
     bool batch = false;

@@ -20,12 +20,18 @@ void drawScene(Canvas& canvas, SearchState& state, const Scene& scene,
               state);
 }
 
-std::string formatReport(const Scene& scene, const SearchState& state, bool withExact) {
+std::string formatReport(const Scene& scene, const SearchState& state, bool withExact,
+                         const double* allNearestTolerance) {
     const SearchFigures figures = searchFigures(state);
-    if (!withExact)
-        return formatReport(cubicOf(scene), queryPoint(scene), scene.bound, figures, nullptr);
-    const ExactComparison exact = compareWithExact(cubicOf(scene), queryPoint(scene), figures);
-    return formatReport(cubicOf(scene), queryPoint(scene), scene.bound, figures, &exact);
+    const Cubic curve = cubicOf(scene);
+    const Point2 q = queryPoint(scene);
+    const ExactComparison exact =
+        withExact ? compareWithExact(curve, q, figures) : ExactComparison{};
+    const NearestPointSet all = allNearestTolerance != nullptr
+                                    ? allNearestPoints(curve, q, *allNearestTolerance)
+                                    : NearestPointSet{};
+    return formatReport(curve, q, scene.bound, figures, withExact ? &exact : nullptr,
+                        allNearestTolerance != nullptr ? &all : nullptr);
 }
 
 std::string formatLineError(long line, const std::string& message) {

@@ -24,8 +24,10 @@ void searchScene(SearchState& state, const Scene& scene, const BernsteinTable& t
 void drawScene(Canvas& canvas, SearchState& state, const Scene& scene, const BernsteinTable& table);
 
 // The JSON line (no newline) for a scene after its search left its figures in `state`;
-// with `withExact`, measured against the exact nearest point.
-std::string formatReport(const Scene& scene, const SearchState& state, bool withExact);
+// with `withExact`, measured against the exact nearest point; with
+// `allNearestTolerance`, every point of the curve as near within that tolerance.
+std::string formatReport(const Scene& scene, const SearchState& state, bool withExact,
+                         const double* allNearestTolerance = nullptr);
 
 // The JSON line (no newline) that stands for an input line that held no valid scene.
 std::string formatLineError(long line, const std::string& message);

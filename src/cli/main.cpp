@@ -15,6 +15,8 @@
 #include "cmdline/exit_status.h"
 #include "curve/scene_text.h"
 #include "draw/svg_canvas.h"
+#include "report/trace_report.h"
+#include "search/search_trace.h"
 
 namespace quillfen {
 namespace {
@@ -36,7 +38,15 @@ int runSingle(const FrameOptions& options, const BernsteinTable& table) {
         // The SVG took standard output; a JSON line after it would spoil the document.
         if (options.svgPath == "-") return STATUS_OK;
     }
-    std::cout << formatReport(scene, *state, options.exact) << '\n';
+    std::string report = formatReport(scene, *state, options.exact,
+                                      options.allNearest ? &options.allNearestTolerance : nullptr);
+    if (options.trace) {
+        const std::unique_ptr<SearchTrace> trace = std::make_unique<SearchTrace>();
+        const auto traced = std::make_unique<reference::ReferenceState>();
+        recordSearchTrace(*trace, *traced, cubicOf(scene), queryPoint(scene), scene.bound, table);
+        report = appendTraceKeys(std::move(report), *trace);
+    }
+    std::cout << report << '\n';
     if (!std::cout.flush()) {
         std::cerr << "quillfen-frame: writing standard output failed\n";
         return STATUS_IO_ERROR;
@@ -78,5 +88,7 @@ int main(int argc, char** argv) {
     // The reader's buffer is large, and the SearchState is too: both live on the heap.
     const std::unique_ptr<LineReader> input = std::make_unique<LineReader>(STDIN_FILENO);
     return runBatch(*input, std::cout, std::cerr,
-                    {options.scene.bound, options.exact, options.summary}, table);
+                    {options.scene.bound, options.exact, options.summary, options.trace,
+                     options.allNearest, options.allNearestTolerance},
+                    table);
 }

@@ -78,6 +78,9 @@ CommandLine parseCommandLine(std::span<const OptionSpec> table,
         std::string_view value;
         if (hasValue) {
             value = arg.substr(equals + 1);
+        } else if (spec->valueOptional) {
+            line.given.push_back({spec, {}, false});
+            continue;
         } else if (i + 1 < args.size() && !startsWithDashes(args[i + 1])) {
             value = args[++i];
         } else {
@@ -85,7 +88,7 @@ CommandLine parseCommandLine(std::span<const OptionSpec> table,
                 std::string(spec->name) + " needs a value: " + spec->name + " " + spec->valueName;
             return line;
         }
-        line.given.push_back({spec, std::string(value)});
+        line.given.push_back({spec, std::string(value), true});
         if (spec->joinHint != nullptr) numberList = spec;
     }
     return line;
@@ -99,7 +102,10 @@ std::string optionHelpLines(std::span<const OptionSpec> table) {
         std::string left = "  ";
         if (spec.alias != nullptr) left += std::string(spec.alias) + ", ";
         left += spec.name;
-        if (spec.valueName != nullptr) left += std::string(" ") + spec.valueName;
+        if (spec.valueName != nullptr && spec.valueOptional)
+            left += std::string("[=") + spec.valueName + "]";
+        else if (spec.valueName != nullptr)
+            left += std::string(" ") + spec.valueName;
         left.resize(left.size() < COLUMN ? COLUMN : left.size() + 2, ' ');
         text += left + spec.help + "\n";
     }

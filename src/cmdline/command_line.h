@@ -10,6 +10,8 @@
 //     taken if it begins with "--" (another option, or the "--" marker): "--svg --box"
 //     and "--points --" are "needs a value". A value that begins with "--" is written
 //     "--svg=--odd.svg".
+//   - An option whose value is optional ("--all-nearest[=TOL]") takes it only as
+//     "NAME=VALUE", never from the next argument.
 //   - A flag given a value ("--box=1") is an error, and so is any option given twice.
 //   - "--" ends the options. Neither program takes operands, so any argument after it
 //     is an unexpected argument; a "--" at the end changes nothing.
@@ -46,6 +48,7 @@ struct OptionSpec {
     const char* alias = nullptr;     // another spelling ("-h"), listed first in --help
     bool endsReading = false;        // --help, --version
     const char* joinHint = nullptr;  // a list of numbers: how to write ones typed apart
+    bool valueOptional = false;      // the value may be left out (then only NAME=VALUE)
 };
 
 // Option ids are the programs' own, except these two, which both programs share.
@@ -58,8 +61,9 @@ inline constexpr OptionSpec VERSION_OPTION = {
     OPTION_VERSION, "--version", nullptr, "print the version and exit", nullptr, true};
 
 struct GivenOption {
-    const OptionSpec* spec;  // points into the program's table
-    std::string value;       // empty for a flag
+    const OptionSpec* spec;   // points into the program's table
+    std::string value;        // empty for a flag
+    bool valueGiven = false;  // a value came with it ("NAME=" gives an empty one)
 };
 
 struct CommandLine {

@@ -37,7 +37,7 @@ std::string dumpReportLine(const Json& json) {
 }
 
 std::string formatReport(const Cubic& curve, Point2 q, Bound bound, const SearchFigures& figures,
-                         const ExactComparison* exact) {
+                         const ExactComparison* exact, const NearestPointSet* allNearest) {
     Json json;
     json["shape"] = bound == Bound::Box ? "box" : "capsule";
     Json points = Json::array();
@@ -64,6 +64,17 @@ std::string formatReport(const Cubic& curve, Point2 q, Bound bound, const Search
                          {"t", reportNumber(exact->exact.t)},
                          {"distance", reportNumber(exact->exact.distance)},
                          {"error", error}};
+    }
+    if (allNearest != nullptr) {
+        Json nearestPoints = Json::array();
+        for (int i = 0; i < allNearest->count; ++i) {
+            const NearestPoint& p = allNearest->points[i];
+            nearestPoints.push_back({{"x", reportNumber(p.point.x)},
+                                     {"y", reportNumber(p.point.y)},
+                                     {"t", reportNumber(p.t)},
+                                     {"distance", reportNumber(p.distance)}});
+        }
+        json["allNearest"] = std::move(nearestPoints);
     }
     return dumpReportLine(json);
 }

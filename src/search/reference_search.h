@@ -8,6 +8,12 @@
 // in the same order, to the bit; the tests and the fuzz target hold it to this one,
 // so when the two disagree on a single bit, the fast one is the suspect. Storage is
 // fixed (about 170 KB); keep ReferenceState off the stack.
+//
+// An observer may watch the search step by step (search_trace.h records a trace with
+// one): it is told when the root is queued, after each expansion, which node each
+// retirement hands to the sink, and why the loop ended. Every call gets the state and
+// pool indices, read at that moment. The default observer does nothing, so callers
+// that pass none get the search unchanged.
 #pragma once
 
 #include "../curve/bernstein.h"
@@ -100,11 +106,23 @@ inline void offer(ReferenceState& s, const Point2& sample, int row, const Point2
 
 }  // namespace detail
 
+// Watches nothing: every call compiles away.
+struct NoSearchObserver {
+    void started(const ReferenceState&) {}
+    // `split` was expanded into pool[left] and pool[left + 1]; queuedLeft / queuedRight
+    // tell which were pushed (the others were discarded).
+    void expanded(const ReferenceState&, int, int, bool, bool) {}
+    // pool[node] is about to go to the sink.
+    void retired(const ReferenceState&, int) {}
+    // The loop ends: pool[node] reached MAX_LEVEL, or node is -1 when the queue ran dry.
+    void ended(const ReferenceState&, int) {}
+};
+
 // The whole search for the point of `curve` nearest q; every retired node goes to
-// sink(const SearchNode&).
-template <class Sink>
+// sink(const SearchNode&); the observer sees each step (see NoSearchObserver).
+template <class Sink, class Observer = NoSearchObserver>
 void referenceSearch(ReferenceState& s, const Cubic& curve, Point2 q, Bound bound,
-                     const BernsteinTable& table, Sink&& sink) {
+                     const BernsteinTable& table, Sink&& sink, Observer&& observer = Observer{}) {
     using namespace detail;
     const bool box = bound == Bound::Box;
     s.heapSize = 0;
@@ -124,13 +142,19 @@ void referenceSearch(ReferenceState& s, const Cubic& curve, Point2 q, Bound boun
     root.key = keyOf(root, q, box);
     s.nodeCount = 1;
     push(s, 0);
+    observer.started(s);
 
     for (;;) {
         const int top = pop(s);
-        if (top < 0) break;
+        if (top < 0) {
+            observer.ended(s, -1);
+            break;
+        }
         const SearchNode n = s.pool[top];
         if (n.level == MAX_LEVEL) {
+            observer.ended(s, top);
             ++s.retired;
+            observer.retired(s, top);
             sink(n);
             break;
         }
@@ -142,20 +166,25 @@ void referenceSearch(ReferenceState& s, const Cubic& curve, Point2 q, Bound boun
         s.pool[left] = {n.level + 1, n.p0, m, n.t0, tm, n.radius * 0.25, 0.0};
         s.pool[left + 1] = {n.level + 1, m, n.p1, tm, n.t1, n.radius * 0.25, 0.0};
         for (int c = left; c <= left + 1; ++c) s.pool[c].key = keyOf(s.pool[c], q, box);
+        bool queued[2] = {false, false};
         for (int c = left; c <= left + 1; ++c) {
             if (s.pool[c].key > s.bestDistance) {
                 ++s.discarded;
                 ++s.retired;
+                observer.retired(s, c);
                 sink(s.pool[c]);
             } else {
                 push(s, c);
+                queued[c - left] = true;
             }
         }
         s.nodeCount += 2;
         ++s.expansions;
+        observer.expanded(s, top, left, queued[0], queued[1]);
     }
     for (int n = pop(s); n >= 0; n = pop(s)) {
         ++s.retired;
+        observer.retired(s, n);
         sink(s.pool[n]);
     }
 }

@@ -48,6 +48,14 @@ class UsageErrors(unittest.TestCase):
         (["--batch", "--svg", "x.svg"],
          "--svg writes a single frame; it cannot be used with --batch"),
         (["--summary"], "--summary needs --batch"),
+        (["--all-nearest=-1"],
+         "--all-nearest: the tolerance must be a number of at least 0, not '-1'"),
+        (["--all-nearest=nan"],
+         "--all-nearest: the tolerance must be a number of at least 0, not 'nan'"),
+        (["--all-nearest="], "--all-nearest: the tolerance must be a number of at least 0, not ''"),
+        (["--all-nearest", "1e-3"], "unexpected argument '1e-3' (see --help)"),
+        (["--batch", "--summary", "--all-nearest"],
+         "--all-nearest reports each scene; it cannot be used with --summary"),
         (["--batch", "--summary", "--box"],
          "--summary reports capsules and rounded boxes side by side; leave out --box"),
     ]
@@ -86,12 +94,29 @@ class GoodCommandLines(unittest.TestCase):
         self.assertEqual(result.returncode, 0)
         text = result.stdout.decode()
         option_lines = [l for l in text.splitlines() if l.startswith("  -")]
-        self.assertEqual(len(option_lines), 11)
+        self.assertEqual(len(option_lines), 13)
         columns = {len(l) - len(l[2:].split("  ", 1)[1].lstrip()) for l in option_lines}
         self.assertEqual(len(columns), 1, option_lines)
         self.assertIn("141", text)
         self.assertEqual(run("--box", "-h").stdout, result.stdout)
         self.assertEqual(run("--width", "0", "--help").stdout, result.stdout)
+
+    def test_all_nearest_lists_both_ends_of_an_arch_seen_from_its_axis(self):
+        import json
+        arch = "-100,0,-100,300,100,300,100,0,"
+        on_axis = json.loads(run("--points", arch + "0,0", "--exact", "--all-nearest").stdout)
+        self.assertEqual(on_axis["exact"]["t"], 0)
+        self.assertEqual([p["t"] for p in on_axis["allNearest"]], [0, 1])
+        self.assertEqual([p["distance"] for p in on_axis["allNearest"]], [100, 100])
+        # Off the axis by 5e-4 the far end is 1e-5 of the distance farther: in with a
+        # tolerance of 1e-4, out with the default.
+        off = arch + "0.0005,0"
+        self.assertEqual(len(json.loads(run("--points", off, "--all-nearest").stdout)["allNearest"]), 1)
+        wide = json.loads(run("--points=" + off, "--all-nearest=1e-4").stdout)
+        self.assertEqual([p["t"] for p in wide["allNearest"]], [0, 1])
+        self.assertNotIn("exact", wide)
+        batch = run("--batch", "--all-nearest", stdin=(arch + "0,0\n").encode())
+        self.assertEqual(json.loads(batch.stdout)["allNearest"], on_axis["allNearest"])
 
     def test_version(self):
         result = run("--version")

@@ -113,8 +113,8 @@ double extentOf(const Cubic& c, Point2 q) {
 double sampledNearest(const Cubic& c, Point2 q) {
     long double dx[4], dy[4];
     for (int i = 0; i < 4; ++i) {
-        dx[i] = static_cast<long double>(c.p[i].x) - q.x;
-        dy[i] = static_cast<long double>(c.p[i].y) - q.y;
+        dx[i] = static_cast<long double>(c.p[i].x) - static_cast<long double>(q.x);
+        dy[i] = static_cast<long double>(c.p[i].y) - static_cast<long double>(q.y);
     }
     long double best = std::numeric_limits<long double>::infinity();
     for (int k = 0; k <= SAMPLES; ++k) {
@@ -150,8 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int k = 0; k < queryCount; ++k) queries[k] = {c[8 + 2 * k], c[9 + 2 * k]};
 
     NearestPoint batch[MAX_QUERIES];
-    nearestPoints(prepareCubic(curve), std::span<const Point2>(queries, queryCount),
-                  std::span<NearestPoint>(batch, queryCount));
+    const auto count = static_cast<std::size_t>(queryCount);
+    nearestPoints(prepareCubic(curve), std::span<const Point2>(queries, count),
+                  std::span<NearestPoint>(batch, count));
     for (int k = 0; k < queryCount; ++k) {
         const Point2 q = queries[k];
         const NearestPoint a = nearestPoint(curve, q);

@@ -17,12 +17,14 @@ namespace {
 
 constexpr int OPTION_SVG = FIRST_PROGRAM_OPTION;
 constexpr int OPTION_GEOMETRY = FIRST_PROGRAM_OPTION + 1;
+constexpr int OPTION_TOLERANCE = FIRST_PROGRAM_OPTION + 2;
 
 constexpr OptionSpec TABLE[] = {
     pointsOption("the scene"),
     {OPTION_BOX, "--box", nullptr, "rounded boxes"},
     {OPTION_SVG, "--svg", "FILE", "write the SVG"},
     {OPTION_GEOMETRY, "-geometry", "WxH+X+Y", "size and place"},
+    {OPTION_TOLERANCE, "--tol", "TOL", "a tolerance", nullptr, false, nullptr, true},
     HELP_OPTION,
     VERSION_OPTION,
 };
@@ -32,7 +34,7 @@ std::string describe(const CommandLine& line) {
     std::string text;
     for (const GivenOption& given : line.given) {
         if (!text.empty()) text += ' ';
-        text += std::string(given.spec->name) + "=" + given.value;
+        text += std::string(given.spec->name) + (given.valueGiven ? "=" : "") + given.value;
     }
     return text;
 }
@@ -40,7 +42,7 @@ std::string describe(const CommandLine& line) {
 struct GrammarCase {
     std::vector<std::string> args;
     const char* given;  // describe() of the options read, when the line is good
-    const char* error;  // "" when the line is good
+    std::string error;  // "" when the line is good
 };
 
 TEST(CommandLine, ReadsTheGrammarBothProgramsShare) {
@@ -54,18 +56,23 @@ TEST(CommandLine, ReadsTheGrammarBothProgramsShare) {
         {{"-geometry", "-0-0", "--svg", "-"}, "-geometry=-0-0 --svg=-", ""},
         {{"--svg=--odd.svg"}, "--svg=--odd.svg", ""},
         {{"--svg="}, "--svg=", ""},
+        // An optional value comes only after '='.
+        {{"--tol", "--box"}, "--tol --box", ""},
+        {{"--tol=1e-3"}, "--tol=1e-3", ""},
+        {{"--tol="}, "--tol=", ""},
+        {{"--tol", "1e-3"}, "", "unexpected argument '1e-3' (see --help)"},
         {{"--svg", "--box"}, "", "--svg needs a value: --svg FILE"},
         {{"--points", "--"}, "", "--points needs a value: --points X0,Y0,...,QX,QY"},
         {{"--svg"}, "", "--svg needs a value: --svg FILE"},
         // "--" ends the options; nothing may follow it, since no program takes operands.
-        {{"--box", "--"}, "--box=", ""},
+        {{"--box", "--"}, "--box", ""},
         {{"--", "x"}, "", "unexpected argument 'x' (see --help)"},
         {{"--", "--box"}, "", "unexpected argument '--box' (see --help)"},
         {{"--", "--"}, "", "unexpected argument '--' (see --help)"},
         // -h and --help are one option; help and version end the reading.
-        {{"--box", "-h", "--bogus"}, "--box= --help=", ""},
-        {{"--version", "--box=1"}, "--version=", ""},
-        {{"-h", "-h"}, "--help=", ""},
+        {{"--box", "-h", "--bogus"}, "--box --help", ""},
+        {{"--version", "--box=1"}, "--version", ""},
+        {{"-h", "-h"}, "--help", ""},
         {{"--bogus", "--help"}, "", "unknown option '--bogus' (see --help)"},
         // Faults of shape.
         {{"--box", "--box"}, "", "--box is given twice"},
@@ -82,16 +89,16 @@ TEST(CommandLine, ReadsTheGrammarBothProgramsShare) {
         {{"scene.txt"}, "", "unexpected argument 'scene.txt' (see --help)"},
         {{"a=b"}, "", "unexpected argument 'a=b' (see --help)"},
         // Numbers typed apart after --points, wherever they stray.
-        {{"--points", "1", "2", "3"}, "", join.c_str()},
-        {{"--points", "1", "--box", "2"}, "", join.c_str()},
+        {{"--points", "1", "2", "3"}, "", join},
+        {{"--points", "1", "--box", "2"}, "", join},
         {{"2", "--points", "1"}, "", "unexpected argument '2' (see --help)"},
-        {{"--points", "1", "--", "2"}, "", join.c_str()},
+        {{"--points", "1", "--", "2"}, "", join},
         {{"--points", "1", "x"}, "", "unexpected argument 'x' (see --help)"},
         // Echoes are cut and escaped.
         {{"--\x1b[31m"}, "", "unknown option '--\\x1b[31m' (see --help)"},
         {{std::string(100, 'a')},
          "",
-         ("unexpected argument '" + std::string(64, 'a') + "...' (see --help)").c_str()},
+         "unexpected argument '" + std::string(64, 'a') + "...' (see --help)"},
     };
     for (const GrammarCase& c : cases) {
         std::string shown;
@@ -112,6 +119,7 @@ TEST(CommandLine, HelpListsEveryOptionInOneColumn) {
               "  --box                     rounded boxes\n"
               "  --svg FILE                write the SVG\n"
               "  -geometry WxH+X+Y         size and place\n"
+              "  --tol[=TOL]               a tolerance\n"
               "  -h, --help                print this help and exit\n"
               "  --version                 print the version and exit\n");
 }
