@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ARGS ?=
 
-.PHONY: all build test run bench deps clean format format-check web web-build bench-web
+.PHONY: all build test run bench deps clean format format-check web web-build bench-web npm python
 
 all: build
 
@@ -32,11 +32,29 @@ run:
 	$(BUILD)/src/app/quillfen $(ARGS)
 
 # Benchmarks: built as users build (-O2, no -march=native), in a tree of their own.
+# The C++ one first (ARGS go to it), then the npm package against bezier-js on the same
+# random curves, which quillfen-bench-scenes writes out for it, then the Python module
+# against the C++ batch call it wraps.
+.PHONY: bench-build bench-cpp bench-js bench-python
 bench:
+	$(MAKE) --no-print-directory bench-cpp
+	$(MAKE) --no-print-directory bench-js
+	$(MAKE) --no-print-directory bench-python
+
+bench-build:
 	@bash scripts/install-deps.sh bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLFEN_BUILD_TESTS=OFF -DQUILLFEN_BUILD_BENCH=ON $(CMAKE_FLAGS) > /dev/null
-	cmake --build build-bench -j $(JOBS) --target quillfen-bench
+	cmake --build build-bench -j $(JOBS) --target quillfen-bench quillfen-bench-scenes
+	build-bench/bench/quillfen-bench-scenes build-bench/random-scenes.json
+
+bench-cpp: bench-build
 	build-bench/bench/quillfen-bench $(ARGS)
+
+bench-js: bench-build npm
+	bash bench/js/run.sh build-bench $(NPM_BUILD)/quillfen build-bench/random-scenes.json
+
+bench-python: bench-build python
+	PYTHONPATH=$(PYTHON_BUILD)/site /usr/bin/python3 bench/python/bench.py build-bench/random-scenes.json
 
 # The browser edition: built into build-web/site (self-contained: copy it to any
 # static host, or open its index.html), then served on 127.0.0.1.
@@ -47,6 +65,21 @@ web: web-build
 web-build:
 	@bash scripts/install-deps.sh web
 	JOBS=$(JOBS) bash scripts/build-web.sh $(WEB_BUILD)
+
+# The npm package, built into build-npm/quillfen (package.json at its root): `npm pack`
+# there makes the tarball.
+NPM_BUILD ?= build-npm
+npm:
+	@bash scripts/install-deps.sh npm
+	JOBS=$(JOBS) bash scripts/build-npm.sh $(NPM_BUILD)
+
+# The Python module for Debian's /usr/bin/python3, built into build-python/site:
+# PYTHONPATH=build-python/site /usr/bin/python3 -c 'import quillfen'
+PYTHON_BUILD ?= build-python
+python:
+	@bash scripts/install-deps.sh python
+	cmake -S . -B $(PYTHON_BUILD) -DQUILLFEN_BUILD_TESTS=OFF -DQUILLFEN_BUILD_PYTHON=ON $(CMAKE_FLAGS) > /dev/null
+	cmake --build $(PYTHON_BUILD) -j $(JOBS) --target quillfen_python
 
 # The page's frame cost in headless Chromium: default scene and the two worst known.
 bench-web: web-build

@@ -6,6 +6,8 @@
 #   viewer   configure the native build and build the viewer (make run)
 #   bench    the benchmarks and the peer they are measured against (make bench)
 #   web      build and serve the browser edition (make web, make web-build)
+#   npm      build the npm package (make npm)
+#   python   build the Python module (make python)
 #   bench-web  the page's frame cost in headless Chromium (make bench-web)
 #   fuzz     the libFuzzer targets (make fuzz)
 #   format   clang-format (make format, make format-check)
@@ -36,6 +38,24 @@ WEB_PACKAGES=(
   emscripten node-acorn
   python3
 )
+# The npm package: built with Emscripten as the page is, tested under Node and type
+# checked with TypeScript.
+NPM_PACKAGES=(
+  cmake make
+  emscripten node-acorn nodejs
+)
+# npm itself, for the JavaScript benchmark's dev dependency, only where Node came without
+# it (bench/js/run.sh asks): Node from other sources brings its own and conflicts with it.
+NPM_CLI_PACKAGES=(
+  npm
+)
+TYPESCRIPT_PACKAGES=(
+  node-typescript
+)
+# The Python module, for Debian's own python3: pybind11, NumPy, and pytest for its tests.
+PYTHON_PACKAGES=(
+  python3 python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pytest
+)
 # A headless browser to drive the page (the web.page test, make bench-web).
 BROWSER_PACKAGES=(
   chromium chromium-driver python3-selenium
@@ -58,15 +78,18 @@ declare -A NEEDS=(
   [viewer]="NATIVE"
   [bench]="NATIVE BENCH"
   [web]="WEB"
+  [npm]="NPM"
+  [npm-cli]="NPM_CLI"
+  [python]="NATIVE PYTHON"
   [bench-web]="WEB BROWSER"
   [fuzz]="NATIVE FUZZ"
   [format]="FORMAT"
-  [test]="NATIVE TEST WEB BROWSER BENCH FUZZ FORMAT"
-  [all]="NATIVE TEST WEB BROWSER BENCH FUZZ FORMAT"
+  [test]="NATIVE TEST WEB NPM TYPESCRIPT PYTHON BROWSER BENCH FUZZ FORMAT"
+  [all]="NATIVE TEST WEB NPM TYPESCRIPT PYTHON BROWSER BENCH FUZZ FORMAT"
 )
 
 usage() {
-  sed -n '5,12s/^# \{0,1\}//p' "$0" >&2
+  sed -n '/^# Usage:/,/^#$/{/^#$/q;s/^# \{0,1\}//p}' "$0" >&2
 }
 
 (($# > 0)) || set -- all

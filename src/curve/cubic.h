@@ -8,6 +8,8 @@
 // stays finite.
 #pragma once
 
+#include <cmath>
+
 #include "point2.h"
 
 namespace quillfen {
@@ -23,6 +25,16 @@ inline constexpr double COORDINATE_BOUND = 1e6;
 // True for a finite coordinate within +-COORDINATE_BOUND (false for NaN).
 inline bool withinCoordinateBound(double v) {
     return v >= -COORDINATE_BOUND && v <= COORDINATE_BOUND;
+}
+
+// What is wrong with a coordinate outside the bound, in the words every front end uses
+// (the programs add the number as given); nullptr for a coordinate within it.
+inline constexpr const char* NOT_FINITE_PROBLEM = "not finite";
+inline constexpr const char* BEYOND_BOUND_PROBLEM = "beyond the coordinate bound of 1e6";
+inline const char* coordinateProblem(double v) {
+    if (!std::isfinite(v)) return NOT_FINITE_PROBLEM;
+    if (!withinCoordinateBound(v)) return BEYOND_BOUND_PROBLEM;
+    return nullptr;
 }
 
 struct Cubic {

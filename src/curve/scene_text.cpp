@@ -102,10 +102,11 @@ bool toDouble(std::string_view token, double& value) {
 
 // Empty string when `token` is a valid coordinate (stored in `value`), else the message.
 std::string readCoordinate(std::string_view token, double& value) {
-    if (namesNonFinite(token)) return "not finite: " + quotedForMessage(token);
+    if (namesNonFinite(token))
+        return std::string(NOT_FINITE_PROBLEM) + ": " + quotedForMessage(token);
     if (!isPlainDecimal(token)) return "not a number: " + quotedForMessage(token);
     if (!toDouble(token, value) || !withinCoordinateBound(value))
-        return "beyond the coordinate bound of 1e6: " + quotedForMessage(token);
+        return std::string(BEYOND_BOUND_PROBLEM) + ": " + quotedForMessage(token);
     return {};
 }
 

@@ -62,11 +62,23 @@ struct Signs {
     unsigned negative, positive;
 };
 
-Signs signsOf(const double* c) {
+inline Signs signsOf(const double* c) {
+#ifdef QUILLFEN_EXACT_SSE2
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d c01 = _mm_loadu_pd(c), c23 = _mm_loadu_pd(c + 2), c45 = _mm_loadu_pd(c + 4);
+    const auto bits = [](__m128d m, int shift) {
+        return static_cast<unsigned>(_mm_movemask_pd(m)) << shift;
+    };
+    return {bits(_mm_cmplt_pd(c01, zero), 0) | bits(_mm_cmplt_pd(c23, zero), 2) |
+                bits(_mm_cmplt_pd(c45, zero), 4),
+            bits(_mm_cmpgt_pd(c01, zero), 0) | bits(_mm_cmpgt_pd(c23, zero), 2) |
+                bits(_mm_cmpgt_pd(c45, zero), 4)};
+#else
     const auto below = [c](int k) { return unsigned(c[k] < 0.0) << k; };
     const auto above = [c](int k) { return unsigned(c[k] > 0.0) << k; };
     return {below(0) | below(1) | below(2) | below(3) | below(4) | below(5),
             above(0) | above(1) | above(2) | above(3) | above(4) | above(5)};
+#endif
 }
 
 // Sign of the first / last nonzero coefficient (0 when all are zero).
@@ -278,8 +290,9 @@ inline LaneMask operator!(LaneMask a) {
 inline Lanes select(LaneMask m, Lanes a, Lanes b) {
     return {_mm_or_pd(_mm_and_pd(m.v, a.v), _mm_andnot_pd(m.v, b.v))};
 }
-inline bool laneSet(LaneMask m, int lane) {
-    return (_mm_movemask_pd(m.v) >> lane) & 1;
+// Bit k set where lane k's condition holds.
+inline unsigned laneBits(LaneMask m) {
+    return static_cast<unsigned>(_mm_movemask_pd(m.v));
 }
 inline double laneOf(Lanes a, int lane) {
     return lane == 0 ? _mm_cvtsd_f64(a.v) : _mm_cvtsd_f64(_mm_unpackhi_pd(a.v, a.v));
@@ -332,8 +345,8 @@ inline LaneMask operator!(LaneMask a) {
 inline Lanes select(LaneMask m, Lanes a, Lanes b) {
     return {{m.v[0] ? a.v[0] : b.v[0], m.v[1] ? a.v[1] : b.v[1]}};
 }
-inline bool laneSet(LaneMask m, int lane) {
-    return m.v[lane];
+inline unsigned laneBits(LaneMask m) {
+    return unsigned(m.v[0]) | unsigned(m.v[1]) << 1;
 }
 inline double laneOf(Lanes a, int lane) {
     return a.v[lane];
@@ -350,7 +363,8 @@ constexpr int LANES = 2;
 template <class V>
 struct Search {
     V x, lo, hi, step, stepBefore, halleyStep;
-    V dx, dy;  // P0 - q
+    V loSeen, hiSeen;  // 1 once f was read at that end of the bracket, else 0
+    V dx, dy;          // P0 - q
 };
 
 // One safeguarded Halley step; returns where the search is done (x is then its root).
@@ -380,6 +394,9 @@ auto halleyStep(const PreparedCubic& pc, Search<V>& s) {
     const auto negative = f < zero;
     s.hi = select(positive, x, s.hi);
     s.lo = select(negative, x, s.lo);
+    const V one = splat(1.0, x);
+    s.hiSeen = select(positive, one, s.hiSeen);
+    s.loSeen = select(negative, one, s.loSeen);
     // Halley: x - f f' / (f'^2 - f f'' / 2). A zero or NaN denominator gives a step
     // that fails the bracket test below.
     const V halley = x - (f * f1) / (f1 * f1 - splat(0.5, x) * (f * f2));
@@ -387,7 +404,16 @@ auto halleyStep(const PreparedCubic& pc, Search<V>& s) {
     // the step before the last; else bisect.
     const auto accept =
         (halley >= s.lo) & (halley <= s.hi) & (splat(2.0, x) * absOf(halley - x) <= s.stepBefore);
-    const V next = select(accept, halley, splat(0.5, x) * (s.lo + s.hi));
+    // A step beyond an end f was never read at (the isolation's, from the Bernstein
+    // coefficients' signs) goes to that end instead: where rounding put the bracket
+    // beside the root, f's sign there says so at once, and the search stops on that end
+    // (checkedRoot then looks beyond it) instead of bisecting its way there.
+    const auto toHi = (halley > s.hi) & (s.hiSeen < one);
+    const auto toLo = (halley < s.lo) & (s.loSeen < one);
+    const V next = select(
+        toHi, s.hi, select(toLo, s.lo, select(accept, halley, splat(0.5, x) * (s.lo + s.hi))));
+    s.hiSeen = select(toHi, one, s.hiSeen);
+    s.loSeen = select(toLo, one, s.loSeen);
     const V step = absOf(next - x);
     const V tolerance = splat(T_TOLERANCE, x);
     // Halley's error shrinks with its cube: two steps e1 then e2 foretell a next step
@@ -406,7 +432,7 @@ auto halleyStep(const PreparedCubic& pc, Search<V>& s) {
 }
 
 double solveBracket(const PreparedCubic& pc, Point2 d, double lo, double hi, double guess) {
-    Search<double> s{guess, lo, hi, hi - lo, hi - lo, 0.0, d.x, d.y};
+    Search<double> s{guess, lo, hi, hi - lo, hi - lo, 0.0, 0.0, 0.0, d.x, d.y};
     for (int i = 0; i < MAX_STEPS; ++i)
         if (halleyStep(pc, s)) break;
     return s.x;
@@ -533,12 +559,13 @@ void solveInLockstep(const PreparedCubic& pc, Query* queries, int count) {
 
     Search<Lanes> s{};
     int laneJob[LANES];
-    int laneSteps[LANES];
+    int laneStart[LANES];  // the step count at which the lane took its bracket
+    int steps = 0;
     int nextJob = 0;
-    int active = 0;
+    unsigned active = 0;  // bit k: lane k works on a bracket
     const auto load = [&](int lane) {
         if (nextJob == jobCount) {
-            laneJob[lane] = -1;
+            active &= ~(1u << lane);
             return;
         }
         const Job job = jobs[nextJob++];
@@ -551,25 +578,31 @@ void solveInLockstep(const PreparedCubic& pc, Query* queries, int count) {
         setLane(s.step, lane, hi - lo);
         setLane(s.stepBefore, lane, hi - lo);
         setLane(s.halleyStep, lane, 0.0);
+        setLane(s.loSeen, lane, 0.0);
+        setLane(s.hiSeen, lane, 0.0);
         setLane(s.dx, lane, query.d[0].x);
         setLane(s.dy, lane, query.d[0].y);
         laneJob[lane] = nextJob - 1;
-        laneSteps[lane] = 0;
-        ++active;
+        laneStart[lane] = steps;
+        active |= 1u << lane;
     };
     // Idle lanes work on a harmless bracket of their own and are never read.
-    s.x = s.lo = s.halleyStep = splat(0.0, s.x);
+    s.x = s.lo = s.halleyStep = s.loSeen = s.hiSeen = splat(0.0, s.x);
     s.hi = s.step = s.stepBefore = splat(1.0, s.x);
     s.dx = s.dy = splat(0.0, s.x);
     for (int lane = 0; lane < LANES; ++lane) load(lane);
-    while (active > 0) {
+    while (active != 0) {
         const LaneMask done = halleyStep(pc, s);
+        ++steps;
+        unsigned finished = laneBits(done);
+        for (int lane = 0; lane < LANES; ++lane)
+            finished |= unsigned(steps - laneStart[lane] >= MAX_STEPS) << lane;
+        finished &= active;
+        if (finished == 0) continue;
         for (int lane = 0; lane < LANES; ++lane) {
-            if (laneJob[lane] < 0) continue;
-            if (!laneSet(done, lane) && ++laneSteps[lane] < MAX_STEPS) continue;
+            if ((finished >> lane & 1u) == 0) continue;
             const Job job = jobs[laneJob[lane]];
             queries[job.query].root[job.bracket] = laneOf(s.x, lane);
-            --active;
             load(lane);
         }
     }
