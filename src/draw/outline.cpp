@@ -23,6 +23,17 @@ Rgb outlineColor(int k) {
     return {d, d, 1.0};
 }
 
+// Eleven stops of a perceptually even scale (viridis), reversed so that the many small
+// pieces near the answer are the darkest.
+Rgb levelOutlineColor(int level) {
+    static constexpr Rgb LEVEL_COLORS[MAX_OUTLINE_LEVEL + 1] = {
+        {0.992, 0.906, 0.145}, {0.741, 0.875, 0.149}, {0.478, 0.820, 0.318}, {0.267, 0.749, 0.439},
+        {0.133, 0.659, 0.518}, {0.129, 0.569, 0.549}, {0.165, 0.471, 0.557}, {0.208, 0.373, 0.553},
+        {0.255, 0.267, 0.529}, {0.282, 0.141, 0.459}, {0.267, 0.004, 0.329},
+    };
+    return LEVEL_COLORS[std::clamp(level, 0, MAX_OUTLINE_LEVEL)];
+}
+
 namespace {
 void drawSegment(Canvas& canvas, const Point2& a, const Point2& b) {
     canvas.begin(Primitive::Lines);
@@ -85,7 +96,9 @@ void drawOutline(Canvas& canvas, const OutlineStyle& style, int& outlineCount,
                  const SearchNode& node) {
     if (style.hidden) return;
     canvas.setLineWidth(OUTLINE_WIDTH);
-    canvas.setColor(outlineColor(outlineCount++));
+    const int k = outlineCount++;
+    canvas.setColor(style.colors == OutlineColors::ByLevel ? levelOutlineColor(node.level)
+                                                           : outlineColor(k));
     if (style.bound == Bound::Box)
         drawRoundedBox(canvas, node.p0, node.p1, node.radius);
     else

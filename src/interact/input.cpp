@@ -34,6 +34,18 @@ void pickPoint(Scene& scene, const ViewTransform& view, double x, double y) {
     }
 }
 
+void pickNearestPoint(Scene& scene, const ViewTransform& view, double x, double y, double reach) {
+    double nearest = reach;
+    for (int i = 0; i < SCENE_POINT_COUNT; ++i) {
+        const Point2 at = sceneToWindow(scene, view, scene.points[i]);
+        const double d = std::hypot(at.x - x, at.y - y);
+        if (d <= nearest && d < reach) {
+            nearest = d;
+            scene.selected = i;
+        }
+    }
+}
+
 KeyAction handleKey(Scene& scene, unsigned char key) {
     switch (key) {
         case KEY_ESCAPE:

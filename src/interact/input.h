@@ -34,6 +34,12 @@ enum class KeyAction { Redraw, Quit };
 void pickPoint(Scene& scene, int x, int y);
 void pickPoint(Scene& scene, const ViewTransform& view, double x, double y);
 
+// A fingertip covers far more than a mouse pointer's pixel: selects the point nearest
+// window position (x, y) whose distance from it, in screen pixels, is below `reach`
+// (the later point, so Q, winning a tie, as with the mouse); keeps the selection when
+// none is.
+void pickNearestPoint(Scene& scene, const ViewTransform& view, double x, double y, double reach);
+
 // Escape quits; Enter switches capsules and rounded boxes; backquote shows or hides
 // the outlines; every other key changes nothing. All but Escape redraw.
 KeyAction handleKey(Scene& scene, unsigned char key);

@@ -32,16 +32,21 @@ Point2 sceneToWindow(const Scene& scene, const ViewTransform& view, const Point2
 
 ViewTransform zoomAbout(const Scene& scene, const ViewTransform& view, double x, double y,
                         double factor) {
+    return zoomAndMove(scene, view, x, y, x, y, factor);
+}
+
+ViewTransform zoomAndMove(const Scene& scene, const ViewTransform& view, double fromX, double fromY,
+                          double toX, double toY, double factor) {
     if (!(factor > 0.0) || !std::isfinite(factor)) return view;
-    const Point2 anchor = windowToScene(scene, view, x, y);
+    const Point2 anchor = windowToScene(scene, view, fromX, fromY);
     const double zoom = std::clamp(view.zoom * factor, MIN_ZOOM, MAX_ZOOM);
-    // The anchor must map back to (x, y): center = anchor - (window offset) / zoom. The
+    // The anchor must map to (toX, toY): center = anchor - (window offset) / zoom. The
     // centre stays within the coordinate bound, so zooming out and in again at opposite
     // corners cannot walk the view off to where no scene can be.
     const double hw = scene.windowWidth / 2;
     const double hh = scene.windowHeight / 2;
-    const double cx = std::clamp(anchor.x - (x - hw) / zoom, -COORDINATE_BOUND, COORDINATE_BOUND);
-    const double cy = std::clamp(anchor.y - (hh - y) / zoom, -COORDINATE_BOUND, COORDINATE_BOUND);
+    const double cx = std::clamp(anchor.x - (toX - hw) / zoom, -COORDINATE_BOUND, COORDINATE_BOUND);
+    const double cy = std::clamp(anchor.y - (hh - toY) / zoom, -COORDINATE_BOUND, COORDINATE_BOUND);
     return {zoom, {cx, cy}};
 }
 

@@ -55,4 +55,10 @@ Point2 sceneToWindow(const Scene& scene, const ViewTransform& view, const Point2
 ViewTransform zoomAbout(const Scene& scene, const ViewTransform& view, double x, double y,
                         double factor);
 
+// A two-finger gesture: the view zoomed by `factor`, with the scene point that was under
+// window position (fromX, fromY) now under (toX, toY), so the picture follows the
+// fingers. With from = to it is zoomAbout; the same clamps apply.
+ViewTransform zoomAndMove(const Scene& scene, const ViewTransform& view, double fromX, double fromY,
+                          double toX, double toY, double factor);
+
 }  // namespace quillfen

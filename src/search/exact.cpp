@@ -390,20 +390,27 @@ auto halleyStep(const PreparedCubic& pc, Search<V>& s) {
     const V f2 = splat(3.0, x) * (vx * wx + vy * wy) + (rx * a6x + ry * a6y);
 
     const V zero = splat(0.0, x);
+    const V one = splat(1.0, x);
     const auto positive = f > zero;
     const auto negative = f < zero;
-    s.hi = select(positive, x, s.hi);
-    s.lo = select(negative, x, s.lo);
-    const V one = splat(1.0, x);
-    s.hiSeen = select(positive, one, s.hiSeen);
-    s.loSeen = select(negative, one, s.loSeen);
+    const auto flat = !(positive | negative);  // f exactly zero, or NaN
+    // f exactly zero on an end it was never read at is no root of this bracket: the
+    // isolation found f's sign just inside that end to be + at hi, - at lo (a root at
+    // the end itself is a candidate of its own), and that sign stands for it.
+    const auto unseenEnd = ((x >= s.hi) & (s.hiSeen < one)) | ((x <= s.lo) & (s.loSeen < one));
+    const auto up = positive | (flat & unseenEnd & (x >= s.hi));
+    const auto down = negative | (flat & unseenEnd & (x <= s.lo));
+    s.hi = select(up, x, s.hi);
+    s.lo = select(down, x, s.lo);
+    s.hiSeen = select(up, one, s.hiSeen);
+    s.loSeen = select(down, one, s.loSeen);
     // Halley: x - f f' / (f'^2 - f f'' / 2). A zero or NaN denominator gives a step
     // that fails the bracket test below.
     const V halley = x - (f * f1) / (f1 * f1 - splat(0.5, x) * (f * f2));
     // Inside the closed bracket (a converged step lands on its end) and at least halving
     // the step before the last; else bisect.
-    const auto accept =
-        (halley >= s.lo) & (halley <= s.hi) & (splat(2.0, x) * absOf(halley - x) <= s.stepBefore);
+    const auto accept = (halley >= s.lo) & (halley <= s.hi) &
+                        (splat(2.0, x) * absOf(halley - x) <= s.stepBefore) & !(flat & unseenEnd);
     // A step beyond an end f was never read at (the isolation's, from the Bernstein
     // coefficients' signs) goes to that end instead: where rounding put the bracket
     // beside the root, f's sign there says so at once, and the search stops on that end
@@ -412,8 +419,6 @@ auto halleyStep(const PreparedCubic& pc, Search<V>& s) {
     const auto toLo = (halley < s.lo) & (s.loSeen < one);
     const V next = select(
         toHi, s.hi, select(toLo, s.lo, select(accept, halley, splat(0.5, x) * (s.lo + s.hi))));
-    s.hiSeen = select(toHi, one, s.hiSeen);
-    s.loSeen = select(toLo, one, s.loSeen);
     const V step = absOf(next - x);
     const V tolerance = splat(T_TOLERANCE, x);
     // Halley's error shrinks with its cube: two steps e1 then e2 foretell a next step
@@ -422,8 +427,8 @@ auto halleyStep(const PreparedCubic& pc, Search<V>& s) {
     const V before = s.halleyStep;
     const auto foretold = accept & (step * step * (step * step) <=
                                     splat(0.25 * T_TOLERANCE, x) * (before * before * before));
-    // f exactly zero (or NaN) leaves x where it is: that is the root.
-    const auto stays = !(positive | negative);
+    // f exactly zero (or NaN) elsewhere leaves x where it is: that is the root.
+    const auto stays = flat & !unseenEnd;
     s.x = select(stays, x, next);
     s.stepBefore = s.step;
     s.step = step;

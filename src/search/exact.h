@@ -2,7 +2,9 @@
 //
 // Contract. Let d* be the true minimum of |B(t) - q| over t in [0, 1] and E the scene's
 // extent, max(xmax - xmin, ymax - ymin) over the four control points and q. For every
-// curve and q within the coordinate bound (cubic.h):
+// curve and q within the coordinate bound (cubic.h) whose extent is at least
+// MIN_CONTRACT_EXTENT (below it the squared distances fall among the subnormal numbers
+// and lose digits; the answer is then still a point of the curve, t in [0, 1]):
 //   - the reported distance d satisfies |d - d*| <= 1e-12 d* + 4 ulp(E);
 //   - the reported t is a global minimiser within rounding: the exact |B(t) - q| is at
 //     most d* (1 + 1e-12) + 8 ulp(E);
@@ -42,6 +44,8 @@
 #include "../curve/point2.h"
 
 namespace quillfen {
+
+inline constexpr double MIN_CONTRACT_EXTENT = 1e-150;
 
 struct NearestPoint {
     Point2 point;     // B(t)

@@ -1,8 +1,9 @@
 // Quillfen in the browser: the viewer's frame on an HTML canvas, its figures beside it.
 //
 // The page (page/page.js) loads this module, hands it the canvas and drives it through
-// the qf_* exports below; mouse, wheel and keys arrive through emscripten/html5.h and
-// go to the viewer's own input handlers. A frame is drawn on requestAnimationFrame, and
+// the qf_* exports below. The page turns pointer events (mouse, finger, pen) into
+// qf_pointer_* calls; wheel and keys arrive through emscripten/html5.h. All of them go
+// to the viewer's own input handlers. A frame is drawn on requestAnimationFrame, and
 // only when the scene, the view or the screen's pixel ratio changed since the last one.
 // After each frame the page is told (Module.onFrameDrawn) and reads the figures, which
 // the module reports as quillfen-frame does (qf_report).
@@ -44,6 +45,11 @@ EM_JS(double, qfCanvasPixelY, (double clientY, int frameHeight), {
     const r = Module['canvas'].getBoundingClientRect();
     return Math.floor((clientY - r.top) * frameHeight / (r.height || frameHeight));
 });
+// Frame pixels per CSS pixel of the canvas as it is shown.
+EM_JS(double, qfFrameScale, (int frameWidth), {
+    const r = Module['canvas'].getBoundingClientRect();
+    return frameWidth / (r.width || frameWidth);
+});
 EM_JS(double, qfPixelRatio, (), { return window.devicePixelRatio || 1; });
 // clang-format on
 
@@ -67,6 +73,8 @@ struct DrawnState {
     ViewTransform view;
     double pixelRatio = 0.0;
 };
+// The page's own option: outlines coloured by level rather than by order.
+OutlineColors gOutlineColors = OutlineColors::ByOrder;
 DrawnState gDrawn;
 bool gFrameRequested = false;
 
@@ -80,8 +88,9 @@ struct ReportCache {
 };
 ReportCache gReport;
 SearchState gReportSearch;
-// The text qf_format_number returned last.
+// The texts qf_format_number and qf_quote returned last.
 std::string gNumberText;
+std::string gQuoted;
 
 // The last message of a scene that could not be opened; empty after success.
 std::string gSceneError;
@@ -124,8 +133,8 @@ const std::string& currentReport() {
 
 void drawNow() {
     gCanvas.beginFrame(gScene, gView);
-    drawFrame(gCanvas, cubicOf(gScene), queryPoint(gScene), {gScene.bound, gScene.hideOutlines},
-              gTable, gSearch);
+    drawFrame(gCanvas, cubicOf(gScene), queryPoint(gScene),
+              {gScene.bound, gScene.hideOutlines, gOutlineColors}, gTable, gSearch);
     gCanvas.endFrame();
 }
 
@@ -147,42 +156,15 @@ void requestFrame() {
 
 // ---- events: translated into the viewer's handlers, nothing more ----
 
-Point2 canvasPixel(const EmscriptenMouseEvent& e) {
-    return {qfCanvasPixelX(static_cast<double>(e.clientX), gScene.windowWidth),
-            qfCanvasPixelY(static_cast<double>(e.clientY), gScene.windowHeight)};
+Point2 canvasPixel(double clientX, double clientY) {
+    return {qfCanvasPixelX(clientX, gScene.windowWidth),
+            qfCanvasPixelY(clientY, gScene.windowHeight)};
 }
 
-MouseButton toMouseButton(unsigned short button) {
+MouseButton toMouseButton(int button) {
     if (button == 0) return MouseButton::Left;
     if (button == 2) return MouseButton::Right;
     return MouseButton::Other;
-}
-
-EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* e, void*) {
-    const Point2 p = canvasPixel(*e);
-    if (handleMouse(gScene, gView, toMouseButton(e->button), ButtonState::Down, p.x, p.y))
-        requestFrame();
-    return EM_TRUE;  // no text selection, no focus change, no menu
-}
-
-// Registered on the window, so a drag continues outside the canvas as a window grab does.
-EM_BOOL onMouseUp(int, const EmscriptenMouseEvent* e, void*) {
-    const Point2 p = canvasPixel(*e);
-    handleMouse(gScene, gView, toMouseButton(e->button), ButtonState::Up, p.x, p.y);
-    return EM_FALSE;
-}
-
-EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* e, void*) {
-    if (gScene.selected < 0) return EM_FALSE;
-    const Point2 p = canvasPixel(*e);
-    // A release the page never saw (outside the browser) still ends the drag.
-    if ((e->buttons & 1) == 0) {
-        handleMouse(gScene, gView, MouseButton::Left, ButtonState::Up, p.x, p.y);
-        return EM_FALSE;
-    }
-    handleMotion(gScene, gView, p.x, p.y);
-    requestFrame();
-    return EM_TRUE;
 }
 
 // One wheel notch (100 pixels in most browsers) zooms by 1.25.
@@ -198,7 +180,8 @@ EM_BOOL onWheel(int, const EmscriptenWheelEvent* e, void*) {
     if (!std::isfinite(pixels) || pixels == 0.0) return EM_TRUE;
     if (pixels > WHEEL_STEP_LIMIT) pixels = WHEEL_STEP_LIMIT;
     if (pixels < -WHEEL_STEP_LIMIT) pixels = -WHEEL_STEP_LIMIT;
-    const Point2 p = canvasPixel(e->mouse);
+    const Point2 p =
+        canvasPixel(static_cast<double>(e->mouse.clientX), static_cast<double>(e->mouse.clientY));
     gView = zoomAbout(gScene, gView, p.x, p.y, std::exp2(-pixels * ZOOM_PER_PIXEL));
     requestFrame();
     return EM_TRUE;  // the page must not scroll
@@ -314,6 +297,72 @@ EMSCRIPTEN_KEEPALIVE void qf_zoom(double factor) {
     requestFrame();
 }
 
+// ---- pointers: the page listens to pointer events and passes them on ----
+
+// A pointer pressed on the canvas at a client position; `button` as DOM events number
+// them (0 main, 2 secondary). A mouse picks as the window does; a finger or a pen
+// (reach > 0, in CSS pixels) takes the nearest point within that reach.
+EMSCRIPTEN_KEEPALIVE void qf_pointer_down(double clientX, double clientY, int button,
+                                          double reach) {
+    const Point2 p = canvasPixel(clientX, clientY);
+    if (reach > 0.0 && button == 0) {
+        pickNearestPoint(gScene, gView, p.x, p.y, reach * qfFrameScale(gScene.windowWidth));
+        return;
+    }
+    if (handleMouse(gScene, gView, toMouseButton(button), ButtonState::Down, p.x, p.y))
+        requestFrame();
+}
+
+// The pressed pointer moved: the picked point, if any, follows it.
+EMSCRIPTEN_KEEPALIVE void qf_pointer_move(double clientX, double clientY) {
+    if (gScene.selected < 0) return;
+    const Point2 p = canvasPixel(clientX, clientY);
+    handleMotion(gScene, gView, p.x, p.y);
+    requestFrame();
+}
+
+EMSCRIPTEN_KEEPALIVE void qf_pointer_up(double clientX, double clientY, int button) {
+    const Point2 p = canvasPixel(clientX, clientY);
+    handleMouse(gScene, gView, toMouseButton(button), ButtonState::Up, p.x, p.y);
+}
+
+// Two fingers: the view zoomed by `factor`, the scene point under the first client
+// position moved to the second.
+EMSCRIPTEN_KEEPALIVE void qf_pinch(double fromX, double fromY, double toX, double toY,
+                                   double factor) {
+    const Point2 from = canvasPixel(fromX, fromY);
+    const Point2 to = canvasPixel(toX, toY);
+    gView = zoomAndMove(gScene, gView, from.x, from.y, to.x, to.y, factor);
+    requestFrame();
+}
+
+// Outlines coloured by level (1) or by order (0, the viewer's).
+EMSCRIPTEN_KEEPALIVE void qf_set_outline_colors(int byLevel) {
+    gOutlineColors = byLevel != 0 ? OutlineColors::ByLevel : OutlineColors::ByOrder;
+    gDrawn.valid = false;
+    requestFrame();
+}
+
+// A level's outline colour as 0xRRGGBB, for the page's legend.
+EMSCRIPTEN_KEEPALIVE int qf_level_color(int level) {
+    const Rgb c = levelOutlineColor(level);
+    const auto byte = [](double v) { return static_cast<int>(std::lround(v * 255.0)); };
+    return byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+}
+
+// How far from Q the search looks for a sample at all.
+EMSCRIPTEN_KEEPALIVE double qf_search_reach() {
+    return INITIAL_BEST_DISTANCE;
+}
+
+// `length` bytes of text quoted for a message as every front end quotes input
+// (quotedForMessage): control, direction and other non-ASCII bytes escaped, long text cut.
+EMSCRIPTEN_KEEPALIVE const char* qf_quote(const char* text, int length) {
+    gQuoted =
+        quotedForMessage(std::string_view(text, length > 0 ? static_cast<std::size_t>(length) : 0));
+    return gQuoted.c_str();
+}
+
 // Draws the frame now, whether or not anything changed: the benchmark's entry.
 EMSCRIPTEN_KEEPALIVE void qf_draw_now() {
     drawNow();
@@ -330,10 +379,6 @@ EMSCRIPTEN_KEEPALIVE void qf_invalidate() {
 int main() {
     buildBernsteinTable(gTable, buildBinomials());
     resetScene(gScene);
-    emscripten_set_mousedown_callback("#canvas", nullptr, EM_FALSE, onMouseDown);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onMouseUp);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE,
-                                      onMouseMove);
     emscripten_set_wheel_callback("#canvas", nullptr, EM_FALSE, onWheel);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKeyDown);
     // The first frame waits for the page, which opens the link's scene and then asks.

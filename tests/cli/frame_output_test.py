@@ -283,6 +283,7 @@ class Signals(unittest.TestCase):
     def test_every_fatal_signal_removes_the_temporary_then_ends_the_program(self):
         # The signal is sent once the temporary file is there, and the frame is large
         # enough (written and flushed to disk) that the program is still writing it.
+        whole = run(*LARGE_FRAME, "--svg", "-").stdout
         with tempfile.TemporaryDirectory(prefix="quillfen-signal-") as top:
             for name in self.FATAL:
                 if not hasattr(signal, name):
@@ -310,8 +311,12 @@ class Signals(unittest.TestCase):
                         if b"Sanitizer" in stderr:
                             break  # a sanitizer's own handler has this one (make sanitize)
                         self.assertEqual(os.listdir(directory), ["frame.svg"])
-                        if status == 0:
-                            continue  # it had finished: try again
+                        with open(path, "rb") as f:
+                            written = f.read()
+                        if status == 0 or written == whole:
+                            # It had finished, or had put the whole frame in place and
+                            # was on its way out when the signal came: try again.
+                            continue
                         self.assertEqual(status, -sig, stderr)
                         with open(path, "rb") as f:
                             self.assertEqual(f.read(), b"old")

@@ -9,7 +9,8 @@
 // For every query the answer must lie within the contract of the sampled truth: never
 // farther than the nearest of 4097 curve points (evaluated in long double, relative to
 // q) by more than 1e-12 of it plus 8 ulp of the scene's extent (4 for the contract,
-// 4 for the sampling's own rounding). The batch call must give the single queries'
+// 4 for the sampling's own rounding), when the scene's extent is at least
+// MIN_CONTRACT_EXTENT (below, squares are subnormal). The batch call must give the single queries'
 // answers to the bit, and the set of all nearest points must hold the nearest point,
 // sorted by t. Any violation aborts.
 #include <algorithm>
@@ -161,9 +162,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(std::isfinite(a.distance) && std::isfinite(a.point.x) && std::isfinite(a.point.y),
                 "answer not finite");
         const double sampled = sampledNearest(curve, q);
-        if (!(a.distance <= sampled * (1.0 + 1e-12) + 8.0 * ulp(extentOf(curve, q)))) {
+        const double extent = extentOf(curve, q);
+        if (extent >= MIN_CONTRACT_EXTENT &&
+            !(a.distance <= sampled * (1.0 + 1e-12) + 8.0 * ulp(extent))) {
             std::fprintf(stderr, "distance %.17g at t = %.17g, a sample is at %.17g\n", a.distance,
                          a.t, sampled);
+            for (const Point2& p : curve.p) std::fprintf(stderr, "%a,%a,", p.x, p.y);
+            std::fprintf(stderr, "%a,%a\n", q.x, q.y);
             fail("a sample of the curve is nearer than the answer");
         }
         const NearestPointSet set = allNearestPoints(curve, q);

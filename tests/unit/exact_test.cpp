@@ -143,6 +143,11 @@ const Case DEGENERATE_CASES[] = {
     {"CoincidentHandles", {{{0, 0}, {0, 0}, {300, 100}, {300, 100}}}, {250, -40}},
     {"ThreePointsEqual", {{{-200, 50}, {100, 100}, {100, 100}, {100, 100}}}, {120, 90}},
     {"QAtCusp", CUSP, {100, 150}},
+    // P2 = P3, so f(1) = 0 exactly: a root at the bracket's end that is no minimum,
+    // found by the fuzzer when the search first stopped there.
+    {"ZeroAtTheEndOfTheBracket",
+     {{{-0x1.4848400c200cp-951, -124}, {0, -0x1.4848400c200cp-951}, {-124, -124}, {-124, -124}}},
+     {-124, 0}},
     {"QJustAboveCusp", CUSP, {100, 150.001}},
     {"QJustBelowCusp", CUSP, {100, 149.999}},
     {"QInsideLoop", LOOP, {0, 180}},

@@ -104,6 +104,25 @@ TEST_F(FrameFixture, HiddenOutlinesDrawNoneAndTheFadeRestarts) {
     EXPECT_EQ(outlineColors().front().r, 0.8);
 }
 
+TEST_F(FrameFixture, OutlinesColouredByLevelTakeTheirPiecesLevelColour) {
+    // The default scene retires pieces of several levels; each outline's colour must be
+    // its own piece's, in the search's retirement order.
+    const Scene scene = defaultScene();
+    std::vector<int> levels;
+    resetSearch(*search);
+    runNearestSearch(*search, cubicOf(scene), queryPoint(scene), scene.bound, table,
+                     [&](const SearchNode& node) { levels.push_back(node.level); });
+    canvas.batches.clear();
+    drawFrame(canvas, cubicOf(scene), queryPoint(scene),
+              {scene.bound, false, OutlineColors::ByLevel}, table, *search);
+    ASSERT_EQ(levels.size(), 20u);
+    ASSERT_GE(canvas.batches.size(), 20u * 3u);
+    for (size_t k = 0; k < levels.size(); ++k)
+        for (size_t b = 3 * k; b < 3 * k + 3; ++b)
+            EXPECT_TRUE(sameColor(canvas.batches[b].color, levelOutlineColor(levels[k]))) << k;
+    EXPECT_NE(levels.front(), levels.back());
+}
+
 TEST_F(FrameFixture, DegenerateScenesDrawOnlyFiniteVertices) {
     const Point2 same = {30, -40};
     const Scene scenes[] = {

@@ -53,6 +53,32 @@ TEST(Input, HigherIndexWinsOnASharedSpot) {
     EXPECT_EQ(scene.selected, QUERY_POINT);
 }
 
+TEST(Input, AFingerTakesTheNearestPointWithinItsReach) {
+    // Default points at 1:1: P1 (-225, 0) at pixel (175, 400), Q (-160, 160) at (240, 240).
+    struct Case {
+        const char* what;
+        double x, y, reach;
+        int expected;
+    };
+    const Case cases[] = {
+        {"nearer P1 than Q", 185, 380, 200, 1},
+        {"nearer Q than P1", 230, 260, 200, QUERY_POINT},
+        {"nothing within reach", 500, 500, 24, NO_SELECTION},
+        {"just out of reach", 175 + 24, 400, 24, NO_SELECTION},
+        {"just within reach", 175 + 23.5, 400, 24, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene = defaultScene();
+        pickNearestPoint(scene, ViewTransform{}, c.x, c.y, c.reach);
+        EXPECT_EQ(scene.selected, c.expected);
+    }
+    Scene scene = defaultScene();
+    scene.points[QUERY_POINT] = scene.points[1];  // a tie: Q wins, as with the mouse
+    pickNearestPoint(scene, ViewTransform{}, pixelX(-225) + 3, pixelY(0), 24);
+    EXPECT_EQ(scene.selected, QUERY_POINT);
+}
+
 struct DragCase {
     int width, height;
     int x, y;
@@ -221,6 +247,23 @@ TEST(ViewTransform, ZoomKeepsThePointUnderThePointerAndClamps) {
     }
     EXPECT_LE(std::fabs(walked.center.x), COORDINATE_BOUND);
     EXPECT_LE(std::fabs(walked.center.y), COORDINATE_BOUND);
+}
+
+TEST(ViewTransform, TwoFingersZoomAndCarryTheSceneWithThem) {
+    const Scene scene = defaultScene();
+    ViewTransform view;
+    view = zoomAbout(scene, view, 300, 500, 3.0);
+    const Point2 held = windowToScene(scene, view, 250, 310);
+    const ViewTransform moved = zoomAndMove(scene, view, 250, 310, 420, 180, 1.5);
+    EXPECT_EQ(moved.zoom, 4.5);
+    const Point2 there = sceneToWindow(scene, moved, held);
+    EXPECT_NEAR(there.x, 420, 1e-9);
+    EXPECT_NEAR(there.y, 180, 1e-9);
+    // Without a move it is zoomAbout, to the bit.
+    const ViewTransform a = zoomAndMove(scene, view, 250, 310, 250, 310, 1.5);
+    const ViewTransform b = zoomAbout(scene, view, 250, 310, 1.5);
+    EXPECT_EQ(a.zoom, b.zoom);
+    EXPECT_TRUE(samePoint(a.center, b.center));
 }
 
 TEST(ViewTransform, PickReachIsInScreenPixelsAtAnyZoom) {

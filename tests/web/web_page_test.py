@@ -295,6 +295,11 @@ class PageTest(BrowserCase):
                             self.assertEqual(cell, "—", group + "." + key)
                         else:  # the same double; the panel's digits are the shortest
                             self.assertEqual(float(cell), float(value), group + "." + key)
+                # A scene out of the search's reach says so in words.
+                reach = self.driver.find_element(By.ID, "out-of-reach")
+                self.assertEqual(reach.is_displayed(), raw["nearest"] is None)
+                if raw["nearest"] is None:
+                    self.assertEqual(reach.text, "no sample within 30000 of Q")
 
     def test_set_scene_opens_numbers_and_rejects_what_is_out_of_bounds(self):
         self.open()
@@ -493,13 +498,72 @@ class PageTest(BrowserCase):
             ("#points=%E0%A4%A", "not properly encoded"),
             # A NUL byte does not end the text: what follows it is still read.
             ("#points=1,2,3,4,5,6,7,8,9,10%00,11", "not a number: '10\\x00'"),
+            # A key given twice is refused, as quillfen-frame refuses an option given twice.
+            ("#points=1,2,3,4,5,6,7,8,9,10&points=1,2,3,4,5,6,7,8,9,10", "'points' is given twice"),
+            ("#shape=box&shape=box", "'shape' is given twice"),
+            # Every quoted text is escaped alike: control and direction characters too.
+            ("#points=1,2,3,4,5,6,7,8,9,10&shape=%E2%80%AEbox%00", "not '\\xe2\\x80\\xaebox\\x00'"),
+            ("#outlines=%1B%5B31m", "not '\\x1b[31m'"),
+            ("#%E2%80%AEpoints=1", "unknown setting in the link: '\\xe2\\x80\\xaepoints'"),
         ]
         for link, words in cases:
             with self.subTest(link):
                 self.open(link)
                 self.assertIn(words, self.message())
+                self.assertFalse(any(ord(c) < 32 or 0x202A <= ord(c) <= 0x202E
+                                     for c in self.message()))
                 self.assertEqual(self.points(), DEFAULT_POINTS)
                 self.assertEqual(self.pixel(*pixel_of(-160, 160)), DARK_GREEN)
+
+    def test_a_bad_link_stays_to_be_mended_and_its_warning_goes_with_it(self):
+        self.open("#points=1,2")
+        self.assertIn("expected 10 numbers, found 2", self.message())
+        self.assertEqual(self.js("return location.hash;"), "#points=1,2")
+        # Mended in the address bar: the scene opens and the warning goes.
+        self.js("location.hash = '#points=1,2,3,4,5,6,7,8,9,10';")
+        self.wait_for("quillfen.figures().points[4][1] === 10")
+        self.settle()
+        self.assertEqual(self.message(), "")
+        # Broken again, then the scene changed by hand: the link follows the scene.
+        self.js("location.hash = '#points=1,2,3&shape=box';")
+        self.wait_for("document.getElementById('message').textContent !== ''")
+        self.settle()
+        self.assertEqual(self.js("return location.hash;"), "#points=1,2,3&shape=box")
+        self.drag(pixel_of(-160, 160), (300, 200))
+        self.assertEqual(self.message(), "")
+        self.assertEqual(self.js("return location.hash;"),
+                         "#points=-225,-225,-225,0,0,225,225,225,-100,200")
+
+    def test_the_last_link_navigated_to_wins(self):
+        self.open()
+        scenes = ["#points=%d,0,0,%d,50,50,100,0,%d,%d" % (i, i, -i, 2 * i) for i in range(1, 21)]
+        for trial, (gap_ms, count) in enumerate([(0, 2), (16, 20), (0, 2), (16, 20), (1, 5)]):
+            with self.subTest(trial=trial, gap=gap_ms, count=count):
+                chosen = scenes[:count] if trial % 2 == 0 else scenes[-count:]
+                self.driver.execute_async_script("""
+                    const [links, gap, done] = arguments;
+                    links.forEach((h, k) => setTimeout(() => { location.hash = h; }, k * gap));
+                    setTimeout(done, links.length * gap + 50);""", chosen, gap_ms)
+                self.settle()
+                time.sleep(0.3)  # longer than the link's own interval
+                self.settle()
+                self.assertEqual(self.js("return location.hash;"), chosen[-1])
+                expected = [float(v) for v in chosen[-1].split("=")[1].split(",")]
+                self.assertEqual(self.points(), expected)
+                self.assertEqual(self.message(), "")
+
+    def test_colouring_outlines_by_level_changes_only_the_outlines_and_goes_back(self):
+        self.open()
+        before = self.image()
+        self.driver.find_element(By.ID, "outline-levels").click()
+        self.settle()
+        self.assertTrue(self.pressed("outline-levels"))
+        self.assertNotEqual(self.image(), before)
+        self.assertEqual(self.pixel(*pixel_of(-160, 160)), DARK_GREEN)
+        self.assertTrue(self.driver.find_element(By.ID, "level-scale").is_displayed())
+        self.driver.find_element(By.ID, "outline-levels").click()
+        self.settle()
+        self.assertEqual(self.image(), before)
 
     def test_markup_in_the_link_is_shown_as_text_and_runs_nothing(self):
         for link in ("#points=<img src=x onerror=window.pwned=1>",
@@ -539,6 +603,11 @@ class SmallDenseScreenTest(BrowserCase):
         self.assertAlmostEqual(layout["cssWidth"], layout["cssHeight"], delta=0.5)
         self.assertTrue(layout["panelLeft"] >= layout["right"] - 0.5
                         or layout["panelTop"] >= layout["bottom"] - 0.5, layout)
+        # Nothing to scroll: the page fits the window, panel and all.
+        self.assertEqual(self.js(
+            "const e = document.documentElement, p = document.getElementById('panel');"
+            "return [e.scrollWidth <= innerWidth, e.scrollHeight <= innerHeight,"
+            " p.scrollHeight <= p.clientHeight];"), [True, True, True])
         # Q at (240, 240) of the 800-pixel frame is at (480, 480) in the backing store.
         self.assertEqual(self.pixel(480, 480), DARK_GREEN)
 
@@ -554,6 +623,83 @@ class SmallDenseScreenTest(BrowserCase):
         self.assertAlmostEqual(q[0], -160 + 60 / scale, delta=2)
         self.assertAlmostEqual(q[1], 160 + 40 / scale, delta=2)
         self.assertEqual(q, [int(q[0]), int(q[1])])  # whole units at 1:1
+
+
+class PhoneTest(BrowserCase):
+    """A 390 x 844 phone with a touch screen (Chromium's touch emulation)."""
+
+    WINDOW = "390,844"
+
+    def open(self, hash_text=""):
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                    {"enabled": True, "maxTouchPoints": 5})
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+        super().open(hash_text)
+
+    def touch(self, kind, points):
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+            "type": kind, "touchPoints": [{"x": x, "y": y, "id": i}
+                                          for i, (x, y) in enumerate(points)]})
+
+    def canvas_box(self):
+        return self.js("const r = document.getElementById('canvas').getBoundingClientRect();"
+                       "return [r.left, r.top, r.width];")
+
+    def test_a_finger_drags_the_point_nearest_it_and_two_fingers_zoom(self):
+        self.open()
+        left, top, width = self.canvas_box()
+        self.assertGreaterEqual(width, 370)  # the canvas spans the phone's width
+        scale = width / 800
+
+        def client(px, py):
+            return left + px * scale, top + py * scale
+
+        # A fingertip 8 CSS pixels off Q (more than the mouse's reach at this size).
+        qx, qy = client(*pixel_of(-160, 160))
+        self.touch("touchStart", [(qx + 6, qy + 5)])
+        for k in range(1, 6):
+            self.touch("touchMove", [(qx + 6 + 10 * k, qy + 5 - 8 * k)])
+        self.touch("touchEnd", [])
+        self.settle()
+        q = self.points()[8:]
+        self.assertAlmostEqual(q[0], -160 + (6 + 50) / scale, delta=3)
+        self.assertAlmostEqual(q[1], 160 - (5 - 40) / scale, delta=3)
+        self.assertEqual(self.points()[:8], DEFAULT_POINTS[:8])
+
+        # A finger on empty canvas moves nothing.
+        before = self.points()
+        x, y = client(700, 700)
+        self.touch("touchStart", [(x, y)])
+        self.touch("touchMove", [(x - 40, y - 40)])
+        self.touch("touchEnd", [])
+        self.settle()
+        self.assertEqual(self.points(), before)
+
+        # Two fingers spread apart zoom in; the scene stays as it was.
+        cx, cy = client(400, 400)
+        self.touch("touchStart", [(cx - 20, cy), (cx + 20, cy)])
+        for k in range(1, 6):
+            self.touch("touchMove", [(cx - 20 - 10 * k, cy), (cx + 20 + 10 * k, cy)])
+        self.touch("touchEnd", [])
+        self.settle()
+        self.assertEqual(self.js("return document.getElementById('zoom-level').textContent;"),
+                         "3.5×")
+        self.assertEqual(self.points(), before)
+
+    def test_the_legend_speaks_of_fingers_and_the_canvas_stays_usable(self):
+        self.open()
+        shown = [e.text for e in self.driver.find_elements(By.CSS_SELECTOR, "#usage dt")
+                 if e.is_displayed()]
+        self.assertIn("drag with a finger", shown)
+        self.assertNotIn("right button", shown)
+        self.assertNotIn("wheel", shown)
+        # The whole canvas is on screen and the page only scrolls down, to the panel.
+        left, top, width = self.canvas_box()
+        self.assertGreaterEqual(left, 0)
+        self.assertLessEqual(left + width, 390.5)
+        self.assertLessEqual(top + width, 844)
+        self.assertLessEqual(self.js("return document.documentElement.scrollWidth;"), 390)
 
 
 def main():

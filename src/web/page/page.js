@@ -1,15 +1,15 @@
 // The page around the module: the link, the panel, the buttons, and window.quillfen.
 //
-// The module (quillfen.js) draws the frame and keeps the scene; this script reads the
-// link's scene into it, shows its figures after every frame, keeps the link current,
-// and turns the buttons into the same changes the keys and the right button make.
-// Everything a link holds is someone else's input: it is only ever shown as text.
+// The module (quillfen.js) draws the frame, keeps the scene and reports its figures as
+// quillfen-frame does; this script reads the link's scene into it, shows the figures
+// after every frame, keeps the link current, passes pointer events on, and turns the
+// buttons into the same changes the keys and the right button make. Everything a link
+// holds is someone else's input: it is only ever shown as text, quoted by the module.
 'use strict';
 
 var quillfenPage = (function () {
-  var DEFAULT_HASH_SHAPE = 'capsule';
   var ZOOM_STEP = 2;
-  var MESSAGE_SHOWN_LIMIT = 200;  // characters of a bad link shown in its message
+  var TOUCH_REACH_CSS_PIXELS = 24;  // how far from a fingertip a point may be and still be taken
 
   var module = null;
   var api = { ready: false, frames: 0, figures: figures, setScene: setScene, drawNow: drawNow };
@@ -17,11 +17,33 @@ var quillfenPage = (function () {
 
   function $(id) { return document.getElementById(id); }
 
-  // ---- the module's report: quillfen-frame's own text ----
+  // ---- the module's report and texts ----
+
+  // Hands `text` to a module function as (pointer, byte length): a NUL inside the text
+  // does not cut it short.
+  function withModuleText(text, use) {
+    var length = module.lengthBytesUTF8(text);
+    var ptr = module._malloc(length + 1);
+    if (!ptr) return null;
+    try {
+      module.stringToUTF8(text, ptr, length + 1);
+      return use(ptr, length);
+    } finally {
+      module._free(ptr);
+    }
+  }
 
   // One number as quillfen-frame prints it.
   function numberText(v) {
     return module.UTF8ToString(module._qf_format_number(v));
+  }
+
+  // Someone else's text in quotes, escaped as every Quillfen message escapes it.
+  function quoted(text) {
+    var q = withModuleText(text, function (ptr, length) {
+      return module.UTF8ToString(module._qf_quote(ptr, length));
+    });
+    return q === null ? '(a text too long to show)' : q;
   }
 
   // The keys and values quillfen-frame --exact prints for the scene last set, whether
@@ -55,16 +77,31 @@ var quillfenPage = (function () {
   var linkTimer = null;
   var linkPending = null;
   var linkWritten = 0;
+  // The address's hash as this page last opened or wrote it. When the address holds
+  // anything else, someone navigated and the hashchange is on its way: that link wins,
+  // and the page writes nothing over it.
+  var knownHash = null;
+  // While a bad link stays in the address bar: the link of the scene shown in its place.
+  // Once the scene is another, the address follows it again and the warning goes.
+  var sceneInPlaceOfBadLink = null;
 
   function writeLink() {
     linkTimer = null;
-    if (linkPending !== null && window.location.hash !== linkPending)
+    if (linkPending !== null && window.location.hash === knownHash &&
+        window.location.hash !== linkPending) {
       history.replaceState(null, '', linkPending);
+      knownHash = window.location.hash;
+    }
     linkPending = null;
     linkWritten = performance.now();
   }
 
   function keepLinkCurrent(hash) {
+    if (sceneInPlaceOfBadLink !== null) {
+      if (hash === sceneInPlaceOfBadLink) return;
+      sceneInPlaceOfBadLink = null;
+      showMessage('');
+    }
     linkPending = hash;
     if (linkTimer !== null) return;
     var wait = linkWritten + LINK_INTERVAL_MS - performance.now();
@@ -74,39 +111,52 @@ var quillfenPage = (function () {
       linkTimer = setTimeout(writeLink, wait);
   }
 
-  function cut(text) {
-    return text.length > MESSAGE_SHOWN_LIMIT ? text.slice(0, MESSAGE_SHOWN_LIMIT) + '…' : text;
+  function dropPendingLink() {
+    if (linkTimer !== null) clearTimeout(linkTimer);
+    linkTimer = null;
+    linkPending = null;
   }
 
   // The link's scene as {points, box, hidden}, or {error}. Parameters are split by hand:
-  // URLSearchParams would read '+' as a space and let "+5" through as a number.
+  // URLSearchParams would read '+' as a space and let "+5" through as a number. A key
+  // given twice is refused, as quillfen-frame refuses an option given twice.
   function readHash(hash) {
     var scene = { points: null, box: false, hidden: false };
     var body = hash.replace(/^#/, '');
     if (body === '') return scene;
     var fields = body.split('&');
+    var seen = {};
     for (var i = 0; i < fields.length; ++i) {
       var eq = fields[i].indexOf('=');
-      var key = eq < 0 ? fields[i] : fields[i].slice(0, eq);
+      var rawKey = eq < 0 ? fields[i] : fields[i].slice(0, eq);
       var raw = eq < 0 ? '' : fields[i].slice(eq + 1);
-      var value;
+      var key, value;
+      try {
+        key = decodeURIComponent(rawKey);
+      } catch (e) {
+        return { error: 'a setting\'s name is not properly encoded: ' + quoted(rawKey) };
+      }
       try {
         value = decodeURIComponent(raw);
       } catch (e) {
-        return { error: 'the link\'s ' + cut(key) + ' is not properly encoded' };
+        return { error: 'the link\'s ' + quoted(key) + ' is not properly encoded' };
       }
+      if (key === '') continue;
+      if (Object.prototype.hasOwnProperty.call(seen, key))
+        return { error: quoted(key) + ' is given twice' };
+      seen[key] = true;
       if (key === 'points') {
         scene.points = value;
       } else if (key === 'shape') {
         if (value !== 'capsule' && value !== 'box')
-          return { error: 'shape must be capsule or box, not "' + cut(value) + '"' };
+          return { error: 'shape must be capsule or box, not ' + quoted(value) };
         scene.box = value === 'box';
       } else if (key === 'outlines') {
         if (value !== 'shown' && value !== 'hidden')
-          return { error: 'outlines must be shown or hidden, not "' + cut(value) + '"' };
+          return { error: 'outlines must be shown or hidden, not ' + quoted(value) };
         scene.hidden = value === 'hidden';
-      } else if (key !== '') {
-        return { error: 'unknown setting in the link: "' + cut(key) + '"' };
+      } else {
+        return { error: 'unknown setting in the link: ' + quoted(key) };
       }
     }
     return scene;
@@ -114,16 +164,11 @@ var quillfenPage = (function () {
 
   // Hands text to the module's scene reader; returns its message, '' on success.
   function openSceneText(text, box, hidden) {
-    var length = module.lengthBytesUTF8(text);
-    var ptr = module._malloc(length + 1);
-    if (!ptr) return 'the scene text is too long';
-    try {
-      module.stringToUTF8(text, ptr, length + 1);
+    var message = withModuleText(text, function (ptr, length) {
       return module.UTF8ToString(
           module._qf_set_scene_text(ptr, length, box ? 1 : 0, hidden ? 1 : 0));
-    } finally {
-      module._free(ptr);
-    }
+    });
+    return message === null ? 'the scene text is too long' : message;
   }
 
   function showMessage(text) {
@@ -132,10 +177,17 @@ var quillfenPage = (function () {
     el.hidden = text === '';
   }
 
-  // Opens the link's scene; a link that does not hold one opens the default scene and
-  // says why.
-  function openLink() {
-    var scene = readHash(window.location.hash);
+  function hashOf(url) {
+    var at = url.indexOf('#');
+    return at < 0 ? '' : url.slice(at);
+  }
+
+  // Opens a link's scene. A link that holds none opens the default scene, says why, and
+  // stays in the address bar to be mended until the scene changes.
+  function openLink(hash) {
+    dropPendingLink();
+    knownHash = hash;
+    var scene = readHash(hash);
     var error = scene.error || '';
     if (!error && scene.points !== null) {
       error = openSceneText(scene.points, scene.box, scene.hidden);
@@ -149,8 +201,10 @@ var quillfenPage = (function () {
       module._qf_set_flags(0, 0);
       showMessage('This link holds no scene Quillfen can open (' + error +
                   '); showing the default scene.');
+      sceneInPlaceOfBadLink = linkHash(figures());
     } else {
       showMessage('');
+      sceneInPlaceOfBadLink = null;
     }
     module._qf_invalidate();
   }
@@ -208,12 +262,11 @@ var quillfenPage = (function () {
       setText('fig-exact-' + key, numberText(f.exact[key]));
     });
     setText('fig-exact-error', f.exact.error === null ? NONE : numberText(f.exact.error));
+    $('out-of-reach').hidden = f.nearest !== null;
 
     pressed('shape-capsule', f.shape === 'capsule');
     pressed('shape-box', f.shape === 'box');
-    var hidden = outlinesHidden();
-    pressed('outlines', !hidden);
-    setText('outlines', hidden ? 'Outlines hidden' : 'Outlines shown');
+    pressed('outlines', !outlinesHidden());
     var zoom = module._qf_zoom_level();
     setText('zoom-level', zoom === 1 ? '1:1' : (zoom >= 1 ? formatZoom(zoom) + '×' : '1:' + formatZoom(1 / zoom)));
 
@@ -225,6 +278,120 @@ var quillfenPage = (function () {
 
   function formatZoom(z) {
     return z >= 100 ? String(Math.round(z)) : String(Math.round(z * 100) / 100);
+  }
+
+  // Each figure's heading shows its definition on hover; the definitions are written
+  // once, in the panel's "What the figures mean".
+  function fillDefinitions() {
+    Array.prototype.forEach.call(document.querySelectorAll('#figure-help dd'), function (dd) {
+      var terms = [dd.dataset.term].concat((dd.dataset.also || '').split(' '));
+      terms.forEach(function (term) {
+        if (!term) return;
+        Array.prototype.forEach.call(
+            document.querySelectorAll('#figures th[data-term="' + term + '"]'),
+            function (th) { th.title = dd.textContent; });
+      });
+    });
+  }
+
+  // Texts the module knows: the search's reach, the level colours.
+  function fillModuleTexts() {
+    setText('search-reach', numberText(module._qf_search_reach()));
+    var scale = $('level-scale');
+    for (var level = 0; level <= 10; ++level) {
+      var swatch = document.createElement('span');
+      swatch.className = 'level';
+      swatch.style.background = '#' + ('00000' + module._qf_level_color(level).toString(16)).slice(-6);
+      swatch.textContent = String(level);
+      scale.appendChild(swatch);
+    }
+  }
+
+  // ---- pointers: a mouse, a finger or a pen drags alike ----
+
+  var touches = new Map();  // pointerId -> {x, y} for each finger or pen down on the canvas
+  var pinch = null;         // {x, y, distance} of the two fingers' midpoint while pinching
+  var afterPinch = false;   // one finger left of a pinch drags nothing until it lifts
+
+  function twoTouches() {
+    var it = touches.values();
+    var a = it.next().value, b = it.next().value;
+    return { x: (a.x + b.x) / 2, y: (a.y + b.y) / 2,
+             distance: Math.max(1, Math.hypot(a.x - b.x, a.y - b.y)) };
+  }
+
+  function blurFocused() {
+    var focused = document.activeElement;
+    if (focused && focused !== document.body && focused.blur) focused.blur();
+  }
+
+  function onPointerDown(e) {
+    var canvas = $('canvas');
+    // No text selection, no focus change; the keys go back to the picture.
+    e.preventDefault();
+    blurFocused();
+    if (canvas.setPointerCapture) {
+      try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* pointer already gone */ }
+    }
+    if (e.pointerType === 'mouse') {
+      module._qf_pointer_down(e.clientX, e.clientY, e.button, 0);
+      return;
+    }
+    if (e.button !== 0) return;
+    touches.set(e.pointerId, { x: e.clientX, y: e.clientY });
+    if (touches.size === 1) {
+      afterPinch = false;
+      module._qf_pointer_down(e.clientX, e.clientY, 0, TOUCH_REACH_CSS_PIXELS);
+    } else if (touches.size === 2) {
+      module._qf_pointer_up(e.clientX, e.clientY, 0);  // a second finger ends the drag
+      pinch = twoTouches();
+    }
+  }
+
+  function onPointerMove(e) {
+    if (e.pointerType === 'mouse') {
+      // A second button pressed during a drag comes as a move.
+      if (e.button === 2 && (e.buttons & 2)) module._qf_pointer_down(e.clientX, e.clientY, 2, 0);
+      // A release the page never saw (outside the browser) still ends the drag.
+      if ((e.buttons & 1) === 0)
+        module._qf_pointer_up(e.clientX, e.clientY, 0);
+      else
+        module._qf_pointer_move(e.clientX, e.clientY);
+      return;
+    }
+    if (!touches.has(e.pointerId)) return;
+    touches.set(e.pointerId, { x: e.clientX, y: e.clientY });
+    if (pinch !== null && touches.size === 2) {
+      var now = twoTouches();
+      module._qf_pinch(pinch.x, pinch.y, now.x, now.y, now.distance / pinch.distance);
+      pinch = now;
+    } else if (touches.size === 1 && !afterPinch) {
+      module._qf_pointer_move(e.clientX, e.clientY);
+    }
+  }
+
+  function onPointerUp(e) {
+    if (e.pointerType === 'mouse') {
+      module._qf_pointer_up(e.clientX, e.clientY, e.button);
+      return;
+    }
+    if (!touches.delete(e.pointerId)) return;
+    if (touches.size === 0) {
+      module._qf_pointer_up(e.clientX, e.clientY, 0);
+      afterPinch = false;
+    } else if (pinch !== null) {
+      afterPinch = true;
+    }
+    pinch = null;
+  }
+
+  function wirePointers() {
+    var canvas = $('canvas');
+    canvas.addEventListener('pointerdown', onPointerDown);
+    canvas.addEventListener('pointermove', onPointerMove);
+    canvas.addEventListener('pointerup', onPointerUp);
+    canvas.addEventListener('pointercancel', onPointerUp);
+    canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
   }
 
   // ---- buttons ----
@@ -280,32 +447,30 @@ var quillfenPage = (function () {
       var now = flags();
       module._qf_set_flags(now.box ? 1 : 0, now.hidden ? 0 : 1);
     };
+    $('outline-levels').onclick = function () {
+      var on = $('outline-levels').getAttribute('aria-pressed') !== 'true';
+      pressed('outline-levels', on);
+      $('legend').classList.toggle('by-level', on);
+      module._qf_set_outline_colors(on ? 1 : 0);
+    };
     $('reset').onclick = function () { module._qf_reset(); };
     $('zoom-in').onclick = function () { module._qf_zoom(ZOOM_STEP); };
     $('zoom-out').onclick = function () { module._qf_zoom(1 / ZOOM_STEP); };
     $('zoom-1to1').onclick = function () { module._qf_view_reset(); };
+    // The scene's own link, even while a bad one waits in the address bar to be mended.
     $('copy-link').onclick = function () {
-      if (linkTimer !== null) {
-        clearTimeout(linkTimer);
-        writeLink();
-      }
-      copyText(window.location.href, 'link');
+      var base = window.location.href.split('#')[0];
+      copyText(base + linkHash(figures()), 'link');
     };
     $('copy-command').onclick = function () { copyText(frameCommand(), 'command'); };
     $('download').onclick = downloadPng;
     // Keys typed into the panel's controls are theirs: Enter on a focused button presses
     // that button and must not also switch the bounds.
     $('panel').addEventListener('keydown', function (e) { e.stopPropagation(); });
-    // A button clicked with the mouse, or a press on the canvas, hands the keys back to
-    // the picture, as in the window.
+    // A button clicked with the mouse hands the keys back to the picture, as in the window.
     Array.prototype.forEach.call(document.querySelectorAll('#panel button'), function (b) {
       b.addEventListener('click', function (e) { if (e.detail > 0) b.blur(); });
     });
-    $('canvas').addEventListener('mousedown', function () {
-      var focused = document.activeElement;
-      if (focused && focused !== document.body && focused.blur) focused.blur();
-    });
-    $('canvas').addEventListener('contextmenu', function (e) { e.preventDefault(); });
   }
 
   // A new devicePixelRatio (the page zoomed, the window moved to another screen) needs
@@ -322,10 +487,14 @@ var quillfenPage = (function () {
   function start() {
     createQuillfen({ canvas: $('canvas'), onFrameDrawn: onFrameDrawn }).then(function (m) {
       module = m;
+      fillDefinitions();
+      fillModuleTexts();
       wireButtons();
+      wirePointers();
       watchPixelRatio();
-      window.addEventListener('hashchange', openLink);
-      openLink();
+      // The link navigated to, as the event saw it: the address may already hold a later one.
+      window.addEventListener('hashchange', function (e) { openLink(hashOf(e.newURL)); });
+      openLink(window.location.hash);
     });
   }
 
