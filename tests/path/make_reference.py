@@ -10,7 +10,7 @@ polyroots at 60 digits) and both ends; arcs from every sign change of the deriva
 the squared distance along a dense sampling of the sweep, refined by bisection at 60
 digits, and both ends. A dense sampling of each segment checks every answer.
 
-Run: /usr/bin/python3 tests/path/make_reference.py > tests/path/reference_cases.h
+Run: /usr/bin/python3 tests/path/make_reference.py | clang-format --assume-filename=x.h > tests/path/reference_cases.h
 """
 import math
 import random
