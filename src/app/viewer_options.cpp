@@ -8,7 +8,7 @@ constexpr int OPTION_GEOMETRY = FIRST_PROGRAM_OPTION + 1;
 constexpr int OPTION_GLUT_FLAG = FIRST_PROGRAM_OPTION + 2;  // handed to glutInit as given
 
 // The options in the order --help lists them.
-constexpr OptionSpec OPTIONS[] = {
+constexpr OptionRule OPTIONS[] = {
     pointsOption("the scene to open with (as quillfen-frame --points)"),
     {OPTION_BOX, "--box", nullptr, "start with rounded boxes instead of capsules"},
     {OPTION_HIDE_OUTLINES, "--hide-outlines", nullptr, "start with the outlines hidden"},
@@ -28,11 +28,11 @@ constexpr OptionSpec OPTIONS[] = {
 std::string readViewerOption(const GivenOption& given, ViewerOptions& options) {
     std::string error;
     if (readSceneOption(given, options.scene, error)) return error;
-    switch (given.spec->id) {
+    switch (given.rule->id) {
         case OPTION_DISPLAY:
             options.displayGiven = true;
             options.display = given.value;
-            options.glutArgs.insert(options.glutArgs.end(), {given.spec->name, given.value});
+            options.glutArgs.insert(options.glutArgs.end(), {given.rule->name, given.value});
             return {};
         case OPTION_GEOMETRY: {
             XGeometry geometry;
@@ -41,13 +41,13 @@ std::string readViewerOption(const GivenOption& given, ViewerOptions& options) {
             const std::string full =
                 glutGeometry(geometry, DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT,
                              DEFAULT_WINDOW_X, DEFAULT_WINDOW_Y);
-            options.glutArgs.insert(options.glutArgs.end(), {given.spec->name, full});
+            options.glutArgs.insert(options.glutArgs.end(), {given.rule->name, full});
             if (geometry.widthGiven) options.scene.width = geometry.width;
             if (geometry.heightGiven) options.scene.height = geometry.height;
             return {};
         }
         case OPTION_GLUT_FLAG:
-            options.glutArgs.push_back(given.spec->name);
+            options.glutArgs.push_back(given.rule->name);
             return {};
         default:
             return {};
@@ -65,8 +65,8 @@ ParsedViewerOptions parseViewerOptions(const std::vector<std::string>& argv) {
     parsed.error = line.error;
     if (!parsed.error.empty()) return parsed;
     for (const GivenOption& given : line.given) {
-        options.help = options.help || given.spec->id == OPTION_HELP;
-        options.version = options.version || given.spec->id == OPTION_VERSION;
+        options.help = options.help || given.rule->id == OPTION_HELP;
+        options.version = options.version || given.rule->id == OPTION_VERSION;
     }
     if (options.help || options.version) return parsed;
     for (const GivenOption& given : line.given) {

@@ -17,7 +17,7 @@ constexpr int OPTION_TRACE = FIRST_PROGRAM_OPTION + 4;
 constexpr int OPTION_ALL_NEAREST = FIRST_PROGRAM_OPTION + 5;
 
 // The options in the order --help lists them.
-constexpr OptionSpec OPTIONS[] = {
+constexpr OptionRule OPTIONS[] = {
     pointsOption("the scene (default: the viewer's start-up scene)"),
     {OPTION_BOX, "--box", nullptr, "rounded boxes instead of capsules"},
     {OPTION_EXACT, "--exact", nullptr, "add the exact nearest point and the search's error"},
@@ -52,7 +52,7 @@ std::string readTolerance(const std::string& text, double& tolerance) {
 std::string readFrameOption(const GivenOption& given, FrameOptions& options) {
     std::string error;
     if (readSceneOption(given, options.scene, error)) return error;
-    switch (given.spec->id) {
+    switch (given.rule->id) {
         case OPTION_EXACT:
             options.exact = true;
             return {};
@@ -105,8 +105,8 @@ ParsedFrameOptions parseFrameOptions(const std::vector<std::string>& args) {
     parsed.error = line.error;
     if (!parsed.error.empty()) return parsed;
     for (const GivenOption& given : line.given) {
-        options.help = options.help || given.spec->id == OPTION_HELP;
-        options.version = options.version || given.spec->id == OPTION_VERSION;
+        options.help = options.help || given.rule->id == OPTION_HELP;
+        options.version = options.version || given.rule->id == OPTION_VERSION;
     }
     if (options.help || options.version) return parsed;
     for (const GivenOption& given : line.given) {

@@ -26,7 +26,7 @@ constexpr int OPTION_WITHIN = FIRST_PROGRAM_OPTION + 4;
 constexpr int OPTION_SVG = FIRST_PROGRAM_OPTION + 5;
 
 // The options in the order --help lists them.
-constexpr OptionSpec OPTIONS[] = {
+constexpr OptionRule OPTIONS[] = {
     {OPTION_PATH, "--path", "DATA", "the path: SVG path data ('M0 0 L 10 0 ...')"},
     {OPTION_PATH_FILE, "--path-file", "FILE", "read the path data from FILE ('-': stdin)"},
     {OPTION_QUERY, "--query", "X,Y", "the query point Q"},
@@ -41,7 +41,7 @@ std::string echo(std::string_view text) {
     return echoArgument(text);
 }
 
-std::string applyValue(const OptionSpec& entry, std::string_view value, PathToolOptions& options) {
+std::string applyValue(const OptionRule& entry, std::string_view value, PathToolOptions& options) {
     switch (entry.id) {
         case OPTION_PATH:
             options.pathGiven = true;
@@ -126,12 +126,12 @@ ParsedPathToolOptions parsePathToolOptions(const std::vector<std::string>& args)
     parsed.error = line.error;
     if (!parsed.error.empty()) return parsed;
     for (const GivenOption& given : line.given) {
-        options.help = options.help || given.spec->id == OPTION_HELP;
-        options.version = options.version || given.spec->id == OPTION_VERSION;
+        options.help = options.help || given.rule->id == OPTION_HELP;
+        options.version = options.version || given.rule->id == OPTION_VERSION;
     }
     if (options.help || options.version) return parsed;
     for (const GivenOption& given : line.given) {
-        parsed.error = applyValue(*given.spec, given.value, options);
+        parsed.error = applyValue(*given.rule, given.value, options);
         if (!parsed.error.empty()) return parsed;
     }
     parsed.error = combinationError(options);

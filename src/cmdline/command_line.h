@@ -1,6 +1,6 @@
 // command_line.h — the option grammar both programs share, read from a table.
 //
-// Each program declares its options as a table of OptionSpec (name, alias, value,
+// Each program declares its options as a table of OptionRule (name, alias, value,
 // help line) and hands it, with the arguments after the program name, to
 // parseCommandLine. The grammar, the same for quillfen and quillfen-frame:
 //   - An option is its name ("--box", or an X-style name such as "-geometry") or its
@@ -40,7 +40,7 @@ namespace quillfen {
 // How many bytes of a command-line argument the programs echo in a message.
 inline constexpr std::size_t ARGUMENT_ECHO_LIMIT = 64;
 
-struct OptionSpec {
+struct OptionRule {
     int id;                          // what the program calls it (below, scene_options.h)
     const char* name;                // "--box", "-geometry"
     const char* valueName;           // "FILE" for an option that takes a value; nullptr: a flag
@@ -55,13 +55,13 @@ struct OptionSpec {
 inline constexpr int OPTION_HELP = 1;
 inline constexpr int OPTION_VERSION = 2;
 
-inline constexpr OptionSpec HELP_OPTION = {
+inline constexpr OptionRule HELP_OPTION = {
     OPTION_HELP, "--help", nullptr, "print this help and exit", "-h", true};
-inline constexpr OptionSpec VERSION_OPTION = {
+inline constexpr OptionRule VERSION_OPTION = {
     OPTION_VERSION, "--version", nullptr, "print the version and exit", nullptr, true};
 
 struct GivenOption {
-    const OptionSpec* spec;   // points into the program's table
+    const OptionRule* rule;   // points into the program's table
     std::string value;        // empty for a flag
     bool valueGiven = false;  // a value came with it ("NAME=" gives an empty one)
 };
@@ -71,12 +71,12 @@ struct CommandLine {
     std::string error;               // empty when the line had the right shape
 };
 
-CommandLine parseCommandLine(std::span<const OptionSpec> table,
+CommandLine parseCommandLine(std::span<const OptionRule> table,
                              const std::vector<std::string>& args);
 
 // The table as --help lists it: "  -h, --help   print this help and exit", one line
 // per option, the help lines starting in one column.
-std::string optionHelpLines(std::span<const OptionSpec> table);
+std::string optionHelpLines(std::span<const OptionRule> table);
 
 // `text` quoted for a message, cut at ARGUMENT_ECHO_LIMIT bytes.
 std::string echoArgument(std::string_view text);

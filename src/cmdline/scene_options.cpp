@@ -18,7 +18,7 @@ bool readWindowSide(std::string_view text, int& side) {
 }
 
 bool readSceneOption(const GivenOption& given, SceneOptions& options, std::string& error) {
-    switch (given.spec->id) {
+    switch (given.rule->id) {
         case OPTION_POINTS: {
             const SceneNumbers scene = parseSceneNumbers(given.value);
             if (!scene.error.empty()) {
@@ -37,9 +37,9 @@ bool readSceneOption(const GivenOption& given, SceneOptions& options, std::strin
             return true;
         case OPTION_WIDTH:
         case OPTION_HEIGHT: {
-            int& side = given.spec->id == OPTION_WIDTH ? options.width : options.height;
+            int& side = given.rule->id == OPTION_WIDTH ? options.width : options.height;
             if (!readWindowSide(given.value, side))
-                error = std::string(given.spec->name) + ": " + echoArgument(given.value) +
+                error = std::string(given.rule->name) + ": " + echoArgument(given.value) +
                         " is not a whole number from 1 to " + std::to_string(MAX_WINDOW_SIDE);
             return true;
         }

@@ -28,7 +28,7 @@ inline constexpr int FIRST_PROGRAM_OPTION = 64;
 inline constexpr int MAX_WINDOW_SIDE = 16384;
 
 // --points with the program's own help line.
-constexpr OptionSpec pointsOption(const char* help) {
+constexpr OptionRule pointsOption(const char* help) {
     return {OPTION_POINTS,
             "--points",
             "X0,Y0,...,QX,QY",

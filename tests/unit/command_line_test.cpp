@@ -19,7 +19,7 @@ constexpr int OPTION_SVG = FIRST_PROGRAM_OPTION;
 constexpr int OPTION_GEOMETRY = FIRST_PROGRAM_OPTION + 1;
 constexpr int OPTION_TOLERANCE = FIRST_PROGRAM_OPTION + 2;
 
-constexpr OptionSpec TABLE[] = {
+constexpr OptionRule TABLE[] = {
     pointsOption("the scene"),
     {OPTION_BOX, "--box", nullptr, "rounded boxes"},
     {OPTION_SVG, "--svg", "FILE", "write the SVG"},
@@ -34,7 +34,7 @@ std::string describe(const CommandLine& line) {
     std::string text;
     for (const GivenOption& given : line.given) {
         if (!text.empty()) text += ' ';
-        text += std::string(given.spec->name) + (given.valueGiven ? "=" : "") + given.value;
+        text += std::string(given.rule->name) + (given.valueGiven ? "=" : "") + given.value;
     }
     return text;
 }
@@ -125,7 +125,7 @@ TEST(CommandLine, HelpListsEveryOptionInOneColumn) {
 }
 
 TEST(SceneOptions, ValuesAreReadIntoTheOneSceneBothProgramsBuild) {
-    constexpr OptionSpec SIDES[] = {
+    constexpr OptionRule SIDES[] = {
         {OPTION_WIDTH, "--width", "W", "width"},
         {OPTION_HEIGHT, "--height", "H", "height"},
         {OPTION_HIDE_OUTLINES, "--hide-outlines", nullptr, "no outlines"},
