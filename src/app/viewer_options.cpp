@@ -64,10 +64,8 @@ ParsedViewerOptions parseViewerOptions(const std::vector<std::string>& argv) {
     const CommandLine line = parseCommandLine(OPTIONS, args);
     parsed.error = line.error;
     if (!parsed.error.empty()) return parsed;
-    for (const GivenOption& given : line.given) {
-        options.help = options.help || given.rule->id == OPTION_HELP;
-        options.version = options.version || given.rule->id == OPTION_VERSION;
-    }
+    options.help = givenOption(line, OPTION_HELP);
+    options.version = givenOption(line, OPTION_VERSION);
     if (options.help || options.version) return parsed;
     for (const GivenOption& given : line.given) {
         parsed.error = readViewerOption(given, options);

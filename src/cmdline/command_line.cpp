@@ -112,4 +112,10 @@ std::string optionHelpLines(std::span<const OptionRule> table) {
     return text;
 }
 
+bool givenOption(const CommandLine& line, int id) {
+    for (const GivenOption& given : line.given)
+        if (given.rule->id == id) return true;
+    return false;
+}
+
 }  // namespace quillfen

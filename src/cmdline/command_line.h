@@ -74,6 +74,10 @@ struct CommandLine {
 CommandLine parseCommandLine(std::span<const OptionRule> table,
                              const std::vector<std::string>& args);
 
+// True when the option with this id is on the line: OPTION_HELP or OPTION_VERSION,
+// for which a program prints and exits without reading its other options.
+bool givenOption(const CommandLine& line, int id);
+
 // The table as --help lists it: "  -h, --help   print this help and exit", one line
 // per option, the help lines starting in one column.
 std::string optionHelpLines(std::span<const OptionRule> table);
