@@ -160,9 +160,9 @@ void addPoint(Isolation& iso, double t, bool isMinimum) {
     ++iso.points;
 }
 
-// d[i] = P_i - q.
-void differences(const Cubic& curve, Point2 q, Point2* d) {
-    for (int i = 0; i < 4; ++i) d[i] = curve.p[i] - q;
+// d[i] = (P_i - q) scale.
+void differences(const PreparedCubic& pc, Point2 q, Point2* d) {
+    for (int i = 0; i < 4; ++i) d[i] = (pc.curve.p[i] - q) * pc.scale;
 }
 
 // Ten times f / 3 in Bernstein form: the products d_i . L_j weighted by
@@ -509,10 +509,9 @@ void offer(Best& best, const Point2* d, double t) {
     if (squared < best.squared || (squared == best.squared && t < best.t)) best = {t, squared};
 }
 
-NearestPoint answerAt(const Cubic& curve, const Best& best) {
-    Point2 zero[4];
-    for (int i = 0; i < 4; ++i) zero[i] = curve.p[i];
-    return {offsetAt(zero, best.t), best.t, std::sqrt(best.squared)};
+// best.squared is in the prepared curve's scaled units.
+NearestPoint answerAt(const PreparedCubic& pc, const Best& best) {
+    return {offsetAt(pc.curve.p, best.t), best.t, std::sqrt(best.squared) * pc.unscale};
 }
 
 // One query's work before and after its roots are polished.
@@ -523,7 +522,7 @@ struct Query {
 };
 
 void startQuery(const PreparedCubic& pc, Point2 q, Query& query) {
-    differences(pc.curve, q, query.d);
+    differences(pc, q, query.d);
     double c[6];
     coefficientsOf(pc, query.d, c);
     isolate(c, query.iso);
@@ -629,14 +628,36 @@ double extentOf(const Cubic& curve, Point2 q) {
     return std::max(xmax - xmin, ymax - ymin);
 }
 
+// Legs shorter than this are scaled up. Above it the fourth powers of f's factors stay
+// normal numbers; below it the curve is at most 2^-100 across, and the scene's extent
+// (coordinates within 1e6, so differences within 2^22) times the scale stays far from
+// overflow: 2^22 times at most MAX_SCALE.
+constexpr double SCALE_BELOW = 0x1p-100;
+// At most this: legs below 2^-400 come with a scene whose extent is past the contract's
+// floor or many orders above the curve, where any point of the curve is within 4 ulp
+// of the answer; the scale then only needs to keep the arithmetic finite.
+constexpr int MAX_SCALE_EXPONENT = 400;
+
+double scaleFor(const Cubic& curve) {
+    double longest = 0.0;
+    for (int j = 0; j < 3; ++j) {
+        const Point2 leg = curve.p[j + 1] - curve.p[j];
+        longest = std::max({longest, std::fabs(leg.x), std::fabs(leg.y)});
+    }
+    if (!(longest < SCALE_BELOW) || longest == 0.0) return 1.0;
+    return std::ldexp(1.0, std::min(-std::ilogb(longest), MAX_SCALE_EXPONENT));
+}
+
 }  // namespace
 
 PreparedCubic prepareCubic(const Cubic& curve) {
     PreparedCubic pc{};
     pc.curve = curve;
+    pc.scale = scaleFor(curve);
+    pc.unscale = 1.0 / pc.scale;
     const Point2* p = curve.p;
     for (int j = 0; j < 3; ++j) {
-        const Point2 leg = p[j + 1] - p[j];
+        const Point2 leg = (p[j + 1] - p[j]) * pc.scale;
         pc.legs[j] = leg;
         pc.legs3[j] = 3.0 * leg;
         pc.legs4[j] = 4.0 * leg;
@@ -660,7 +681,7 @@ NearestPoint nearestPoint(const PreparedCubic& curve, Point2 q) {
     startQuery(curve, q, query);
     solveQuery(curve, query);
     checkRoots(curve, query);
-    return answerAt(curve.curve, bestOf(query));
+    return answerAt(curve, bestOf(query));
 }
 
 NearestPoint nearestPoint(const Cubic& curve, Point2 q) {
@@ -678,7 +699,7 @@ void nearestPoints(const PreparedCubic& curve, std::span<const Point2> queries,
         solveInLockstep(curve, batch, count);
         for (int i = 0; i < count; ++i) {
             checkRoots(curve, batch[i]);
-            out[first + std::size_t(i)] = answerAt(curve.curve, bestOf(batch[i]));
+            out[first + std::size_t(i)] = answerAt(curve, bestOf(batch[i]));
         }
     }
 }
@@ -707,7 +728,7 @@ NearestPointSet allNearestPoints(const Cubic& curve, Point2 q, double tolerance)
     }
     std::sort(candidate, candidate + count);
 
-    const double dmin = std::sqrt(best.squared);
+    const double dmin = std::sqrt(best.squared) * pc.unscale;
     const double limit = dmin * (1.0 + tolerance) + 4.0 * ulpOf(extentOf(curve, q));
     NearestPointSet set{};
     for (int i = 0; i < count; ++i) {
@@ -715,13 +736,13 @@ NearestPointSet allNearestPoints(const Cubic& curve, Point2 q, double tolerance)
         if (i > 0 && t == candidate[i - 1]) continue;
         const double squared = lengthSquared(offsetAt(query.d, t));
         const bool isBest = t == best.t;
-        if (!isBest && !(std::sqrt(squared) <= limit)) continue;
+        if (!isBest && !(std::sqrt(squared) * pc.unscale <= limit)) continue;
         if (set.count == MAX_NEAREST_POINTS) {
             // Never the case for a quintic; keep the nearest if it ever were.
             if (!isBest) continue;
             --set.count;
         }
-        set.points[set.count++] = answerAt(curve, {t, squared});
+        set.points[set.count++] = answerAt(pc, {t, squared});
     }
     return set;
 }

@@ -57,6 +57,13 @@ struct NearestPoint {
 // prepareCubic.
 struct PreparedCubic {
     Cubic curve;
+    // Everything below is in units scaled by `scale`, a power of two that brings a tiny
+    // curve's legs near 1 (1 for any curve of ordinary size): Halley's step multiplies
+    // four of f's factors, and a curve 1e-81 across would make that product underflow.
+    // Scaling by a power of two is exact, so the answers are those of the unscaled
+    // arithmetic wherever that had no underflow.
+    double scale;
+    double unscale;  // 1 / scale, also exact
     // B(t) - P0 = a t^3 + b t^2 + c t, and the multiples B' and B'' need.
     Point2 a, b, c;
     Point2 a3, b2, a6;  // 3a, 2b, 6a

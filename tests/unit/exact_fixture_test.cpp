@@ -1,8 +1,9 @@
 // The exact solver against reference answers worked out at 80 digits (mpmath, offline:
 // tests/fixtures/exact/generate.py), on random, tiny (x 1e-6), wide (up to the
-// coordinate bound), far (curves a few units long near +-1e6) and near-degenerate
-// scenes: Q on the curve, cusps, loops through Q, collinear and coincident control
-// points, two equally near branches.
+// coordinate bound), minute (random scenes shrunk by 2^-270 to 2^-420, where fourth
+// powers of their size underflow), far (curves a few units long near +-1e6) and
+// near-degenerate scenes: Q on the curve, cusps, loops through Q, collinear and
+// coincident control points, two equally near branches.
 //
 // Each answer is held to the contract in exact.h: with d* the true least distance and
 // E the scene's extent, |d - d*| <= 1e-12 d* + 4 ulp(E), and the true distance at the
@@ -224,7 +225,7 @@ TEST_P(ExactFixture, AllNearestPointsHoldTogether) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Exact, ExactFixture,
-                         ::testing::Values("random", "tiny", "wide", "far", "degenerate"),
+                         ::testing::Values("random", "tiny", "minute", "wide", "far", "degenerate"),
                          [](const ::testing::TestParamInfo<const char*>& param) {
                              return std::string(param.param);
                          });
