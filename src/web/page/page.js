@@ -591,7 +591,7 @@ var quillfenPage = (function () {
     var reach = numberText(module._qf_search_reach());
     var best = k === 0 ? t.start.best : t.trace[k - 1].best;
     if (k === 0) {
-      setText('step-split', 'Nothing split yet: the whole curve waits in the queue, its key ' +
+      setText('step-what', 'Nothing split yet: the whole curve waits in the queue, its key ' +
               shortNumber(t.start.root.key) + '.');
     } else {
       var s = t.trace[k - 1];
@@ -601,7 +601,7 @@ var quillfenPage = (function () {
         return pieceText(c) + ', key ' + shortNumber(c.key) + (queued ? ' ≤ ' : ' > ') +
                against + ': ' + c.fate;
       });
-      setText('step-split', 'Split ' + pieceText(s.split) + ' (level ' + s.split.level +
+      setText('step-what', 'Split ' + pieceText(s.split) + ' (level ' + s.split.level +
               '), sampled at ' + sampleText(s.midpoint) + '. Halves: ' + halves.join('; ') + '.');
     }
     setText('step-best', (best ? 'Best so far: ' + sampleText(best) + '.'
