@@ -39,9 +39,6 @@ Cubic scratchCubic() {
 
 // What the path reader said about the data last refused.
 std::string pathError;
-// pointsWithin's answers, before they are laid out for the script: room for one per
-// segment of the largest path asked so far.
-std::vector<PathNearest> withinHits;
 
 void storePathNearest(double* out, const PathNearest& near) {
     out[0] = static_cast<double>(near.segment);
@@ -172,9 +169,9 @@ EMSCRIPTEN_KEEPALIVE int qf_path_nearest_points(const Path* path, const double* 
 EMSCRIPTEN_KEEPALIVE int qf_path_points_within(const Path* path, double radius, double* out) {
     const int bad = badIndex(std::span<const double>(scratch, 2));
     if (bad >= 0) return bad;
-    withinHits.resize(path->segments().size());
-    const std::size_t count = pointsWithin(*path, {scratch[0], scratch[1]}, radius, withinHits);
-    for (std::size_t i = 0; i < count; ++i) storePathNearest(out + 6 * i, withinHits[i]);
+    std::vector<PathNearest> hits(path->segments().size());
+    const std::size_t count = pointsWithin(*path, {scratch[0], scratch[1]}, radius, hits);
+    for (std::size_t i = 0; i < count; ++i) storePathNearest(out + 6 * i, hits[i]);
     scratch[0] = static_cast<double>(count);
     return -1;
 }
