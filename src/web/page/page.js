@@ -570,7 +570,8 @@ var quillfenPage = (function () {
   // tells what the step did and lists the queue.
   function showStep(f) {
     var n = f.expansions;
-    var k = shownStep();
+    var k = module._qf_step();
+    if (k < 0) k = n;
     var generation = module._qf_step_generation();
     if (playTimer !== null && generation !== playGeneration) stopPlaying();
     var slider = $('step-slider');
