@@ -12,6 +12,10 @@
 // scene shown is recorded (search_trace.h) when the page first asks for a step, into
 // fixed storage, and a step is drawn from the record (draw/step_frame.h). The last step
 // is the frame itself, drawn as always; opening or changing the scene shows it again.
+//
+// The compare view draws the frame twice, capsules on the page's canvas and rounded
+// boxes on a second one, from the one scene and view: an event on either canvas is
+// translated against that canvas and goes to the same handlers, so the two stay in step.
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -45,17 +49,21 @@ EM_JS(void, qfFrameDrawn, (), {
 
 // The canvas position under a client position, in whole pixels of the 800 x 800 frame
 // however large the canvas is shown: the pixel the pointer is on, as a window reports it.
-EM_JS(double, qfCanvasPixelX, (double clientX, int frameWidth), {
-    const r = Module['canvas'].getBoundingClientRect();
+// `target` is the canvas the event came to: 0 the page's own, 1 the compare view's second.
+EM_JS(double, qfCanvasPixelX, (int target, double clientX, int frameWidth), {
+    const c = (Module['qfCanvases'] && Module['qfCanvases'][target]) || Module['canvas'];
+    const r = c.getBoundingClientRect();
     return Math.floor((clientX - r.left) * frameWidth / (r.width || frameWidth));
 });
-EM_JS(double, qfCanvasPixelY, (double clientY, int frameHeight), {
-    const r = Module['canvas'].getBoundingClientRect();
+EM_JS(double, qfCanvasPixelY, (int target, double clientY, int frameHeight), {
+    const c = (Module['qfCanvases'] && Module['qfCanvases'][target]) || Module['canvas'];
+    const r = c.getBoundingClientRect();
     return Math.floor((clientY - r.top) * frameHeight / (r.height || frameHeight));
 });
 // Frame pixels per CSS pixel of the canvas as it is shown.
-EM_JS(double, qfFrameScale, (int frameWidth), {
-    const r = Module['canvas'].getBoundingClientRect();
+EM_JS(double, qfFrameScale, (int target, int frameWidth), {
+    const c = (Module['qfCanvases'] && Module['qfCanvases'][target]) || Module['canvas'];
+    const r = c.getBoundingClientRect();
     return frameWidth / (r.width || frameWidth);
 });
 EM_JS(double, qfPixelRatio, (), { return window.devicePixelRatio || 1; });
@@ -77,6 +85,7 @@ WebCanvas gCanvas;
 // What the last drawn frame showed, to tell whether the next one would differ.
 struct DrawnState {
     bool valid = false;
+    bool compare = false;
     Scene scene;
     ViewTransform view;
     double pixelRatio = 0.0;
@@ -85,6 +94,11 @@ struct DrawnState {
 OutlineColors gOutlineColors = OutlineColors::ByOrder;
 DrawnState gDrawn;
 bool gFrameRequested = false;
+// The compare view: both bounds side by side, capsules on canvas 0, boxes on canvas 1.
+bool gCompare = false;
+constexpr int COMPARE_CANVAS = 1;
+// The canvas the event being handled came to (0 or COMPARE_CANVAS).
+int gEventCanvas = 0;
 
 // The report of the scene last set, made when the page asks for it: the search runs
 // afresh on a state of its own, as quillfen-frame runs it, whenever the curve, Q or the
@@ -95,6 +109,8 @@ struct ReportCache {
     std::string line;
 };
 ReportCache gReport;
+// The compare view's figures: one report for each bound, capsules first.
+ReportCache gBoundReports[2];
 SearchState gReportSearch;
 // The texts qf_format_number and qf_quote returned last.
 std::string gNumberText;
@@ -133,25 +149,29 @@ bool sameSearch(const Scene& a, const Scene& b) {
 
 bool sameFrame(const DrawnState& drawn, const Scene& scene, const ViewTransform& view,
                double ratio) {
-    return drawn.valid && sameSearch(drawn.scene, scene) &&
+    return drawn.valid && drawn.compare == gCompare && sameSearch(drawn.scene, scene) &&
            drawn.scene.hideOutlines == scene.hideOutlines && sameBits(drawn.pixelRatio, ratio) &&
            sameBits(drawn.view.zoom, view.zoom) && sameBits(drawn.view.center.x, view.center.x) &&
            sameBits(drawn.view.center.y, view.center.y);
 }
 
-// The report line of the current scene (see ReportCache).
-const std::string& currentReport() {
-    if (gReport.valid && sameSearch(gReport.scene, gScene)) return gReport.line;
-    const Cubic curve = cubicOf(gScene);
-    const Point2 q = queryPoint(gScene);
+// The report line of `scene`, kept in `cache` (see ReportCache).
+const std::string& reportOf(ReportCache& cache, const Scene& scene) {
+    if (cache.valid && sameSearch(cache.scene, scene)) return cache.line;
+    const Cubic curve = cubicOf(scene);
+    const Point2 q = queryPoint(scene);
     resetSearch(gReportSearch);
-    runNearestSearch(gReportSearch, curve, q, gScene.bound, gTable, [](const SearchNode&) {});
+    runNearestSearch(gReportSearch, curve, q, scene.bound, gTable, [](const SearchNode&) {});
     const SearchFigures figures = searchFigures(gReportSearch);
     const ExactComparison exact = compareWithExact(curve, q, figures);
-    gReport.valid = true;
-    gReport.scene = gScene;
-    gReport.line = formatReport(curve, q, gScene.bound, figures, &exact);
-    return gReport.line;
+    cache.valid = true;
+    cache.scene = scene;
+    cache.line = formatReport(curve, q, scene.bound, figures, &exact);
+    return cache.line;
+}
+
+const std::string& currentReport() {
+    return reportOf(gReport, gScene);
 }
 
 // Back to the last step, the record dropped: a scene was opened.
@@ -181,7 +201,19 @@ const SearchTrace& currentTrace() {
     return gTrace;
 }
 
+// Each bound's frame on its own canvas, each drawn as the page's canvas draws it alone.
+void drawCompare() {
+    constexpr Bound BOUNDS[2] = {Bound::Capsule, Bound::Box};
+    for (int target = 0; target < 2; ++target) {
+        gCanvas.beginFrame(gScene, gView, target);
+        const OutlineStyle style = {BOUNDS[target], gScene.hideOutlines, gOutlineColors};
+        drawFrame(gCanvas, cubicOf(gScene), queryPoint(gScene), style, gTable, gSearch);
+        gCanvas.endFrame();
+    }
+}
+
 void drawNow() {
+    if (gCompare) return drawCompare();
     followScene();
     gCanvas.beginFrame(gScene, gView);
     const OutlineStyle style = {gScene.bound, gScene.hideOutlines, gOutlineColors};
@@ -198,7 +230,7 @@ EM_BOOL onAnimationFrame(double, void*) {
     const double ratio = qfPixelRatio();
     if (sameFrame(gDrawn, gScene, gView, ratio)) return EM_FALSE;
     drawNow();
-    gDrawn = {true, gScene, gView, ratio};
+    gDrawn = {true, gCompare, gScene, gView, ratio};
     qfFrameDrawn();
     return EM_FALSE;
 }
@@ -212,8 +244,8 @@ void requestFrame() {
 // ---- events: translated into the viewer's handlers, nothing more ----
 
 Point2 canvasPixel(double clientX, double clientY) {
-    return {qfCanvasPixelX(clientX, gScene.windowWidth),
-            qfCanvasPixelY(clientY, gScene.windowHeight)};
+    return {qfCanvasPixelX(gEventCanvas, clientX, gScene.windowWidth),
+            qfCanvasPixelY(gEventCanvas, clientY, gScene.windowHeight)};
 }
 
 MouseButton toMouseButton(int button) {
@@ -228,7 +260,9 @@ constexpr double WHEEL_LINE_PIXELS = 33.0;
 constexpr double WHEEL_PAGE_PIXELS = 800.0;
 constexpr double WHEEL_STEP_LIMIT = 1000.0;  // pixels: no single event jumps further
 
-EM_BOOL onWheel(int, const EmscriptenWheelEvent* e, void*) {
+// userData: the canvas the wheel turned over (a null pointer for canvas 0).
+EM_BOOL onWheel(int, const EmscriptenWheelEvent* e, void* userData) {
+    gEventCanvas = userData != nullptr ? COMPARE_CANVAS : 0;
     double pixels = e->deltaY;
     if (e->deltaMode == DOM_DELTA_LINE) pixels *= WHEEL_LINE_PIXELS;
     if (e->deltaMode == DOM_DELTA_PAGE) pixels *= WHEEL_PAGE_PIXELS;
@@ -357,6 +391,12 @@ EMSCRIPTEN_KEEPALIVE void qf_zoom(double factor) {
 
 // ---- pointers: the page listens to pointer events and passes them on ----
 
+// The canvas the next pointer calls come from: 0 the page's own, 1 the compare view's
+// second. Both show the same frame of the same size, so either maps to the one scene.
+EMSCRIPTEN_KEEPALIVE void qf_pointer_canvas(int target) {
+    gEventCanvas = target == COMPARE_CANVAS ? COMPARE_CANVAS : 0;
+}
+
 // A pointer pressed on the canvas at a client position; `button` as DOM events number
 // them (0 main, 2 secondary). A mouse picks as the window does; a finger or a pen
 // (reach > 0, in CSS pixels) takes the nearest point within that reach.
@@ -364,7 +404,8 @@ EMSCRIPTEN_KEEPALIVE void qf_pointer_down(double clientX, double clientY, int bu
                                           double reach) {
     const Point2 p = canvasPixel(clientX, clientY);
     if (reach > 0.0 && button == 0) {
-        pickNearestPoint(gScene, gView, p.x, p.y, reach * qfFrameScale(gScene.windowWidth));
+        pickNearestPoint(gScene, gView, p.x, p.y,
+                         reach * qfFrameScale(gEventCanvas, gScene.windowWidth));
         return;
     }
     if (handleMouse(gScene, gView, toMouseButton(button), ButtonState::Down, p.x, p.y))
@@ -439,6 +480,7 @@ EMSCRIPTEN_KEEPALIVE int qf_step_generation() {
 // Shows step k (0 <= k <= qf_step_count()); returns 0, leaving the step as it was, for
 // any other k.
 EMSCRIPTEN_KEEPALIVE int qf_set_step(int k) {
+    if (gCompare) return 0;  // the compare view shows both searches' ends
     const SearchTrace& trace = currentTrace();
     if (k < 0 || k > trace.stepCount) return 0;
     gStep.step = k == trace.stepCount ? -1 : k;
@@ -475,6 +517,29 @@ EMSCRIPTEN_KEEPALIVE const char* qf_step_queue() {
     return gQueueText.c_str();
 }
 
+// ---- the compare view ----
+
+// Both bounds side by side (1) or the scene's bound alone (0). Turning it on shows the
+// end of the search, as stepping belongs to one bound.
+EMSCRIPTEN_KEEPALIVE void qf_set_compare(int on) {
+    if (gCompare == (on != 0)) return;
+    gCompare = on != 0;
+    showLastStep();
+    requestFrame();
+}
+
+EMSCRIPTEN_KEEPALIVE int qf_compare() {
+    return gCompare ? 1 : 0;
+}
+
+// The report of the scene last set with the given bound (1 boxes, 0 capsules), whatever
+// the scene's own bound: the compare view's figures.
+EMSCRIPTEN_KEEPALIVE const char* qf_report_bound(int box) {
+    Scene scene = gScene;
+    scene.bound = box != 0 ? Bound::Box : Bound::Capsule;
+    return reportOf(gBoundReports[box != 0 ? 1 : 0], scene).c_str();
+}
+
 // Draws the frame now, whether or not anything changed: the benchmark's entry.
 EMSCRIPTEN_KEEPALIVE void qf_draw_now() {
     drawNow();
@@ -492,6 +557,8 @@ int main() {
     buildBernsteinTable(gTable, buildBinomials());
     resetScene(gScene);
     emscripten_set_wheel_callback("#canvas", nullptr, EM_FALSE, onWheel);
+    static int compareCanvas = COMPARE_CANVAS;
+    emscripten_set_wheel_callback("#canvas-box", &compareCanvas, EM_FALSE, onWheel);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKeyDown);
     // The first frame waits for the page, which opens the link's scene and then asks.
     return 0;

@@ -6,10 +6,15 @@
 // JavaScript bodies: clang-format would take them for C++ and split their operators.
 // clang-format off
 
-// The page hands its canvas to the module as Module.canvas; the context lives beside it.
-// Sizes are CSS pixels; the backing store has devicePixelRatio device pixels for each.
-EM_JS(void, qfBeginFrame, (int width, int height), {
-    const canvas = Module['canvas'];
+// The page hands its canvas to the module as Module.canvas, and the compare view's second
+// one as Module.qfCanvases[1]; each one's context is kept beside it, and the frame being
+// drawn strokes into Module.qfCtx. Sizes are CSS pixels; the backing store has
+// devicePixelRatio device pixels for each.
+EM_JS(void, qfBeginFrame, (int target, int width, int height), {
+    const canvases = Module['qfCanvases'] || (Module['qfCanvases'] = []);
+    if (!canvases[0]) canvases[0] = Module['canvas'];
+    const canvas = canvases[target];
+    const contexts = Module['qfContexts'] || (Module['qfContexts'] = []);
     const ratio = window.devicePixelRatio || 1;
     const w = Math.round(width * ratio);
     const h = Math.round(height * ratio);
@@ -17,13 +22,14 @@ EM_JS(void, qfBeginFrame, (int width, int height), {
     if (canvas.width !== w || canvas.height !== h) {
         canvas.width = w;
         canvas.height = h;
-        Module['qfCtx'] = null;
+        contexts[target] = null;
     }
-    let ctx = Module['qfCtx'];
+    let ctx = contexts[target];
     if (!ctx) {
         ctx = canvas.getContext('2d', {alpha : false});
-        Module['qfCtx'] = ctx;
+        contexts[target] = ctx;
     }
+    Module['qfCtx'] = ctx;
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
     ctx.fillStyle = '#ffffff';
     ctx.fillRect(0, 0, width, height);
@@ -75,12 +81,12 @@ EM_JS(void, qfDisc, (double x, double y, double diameter, int color), {
 
 namespace quillfen {
 
-void WebCanvas::beginFrame(const Scene& scene, const ViewTransform& view) {
+void WebCanvas::beginFrame(const Scene& scene, const ViewTransform& view, int target) {
     frameScene_ = scene;
     view_ = view;
     depth_ = 0;
     path_.clear();
-    qfBeginFrame(scene.windowWidth, scene.windowHeight);
+    qfBeginFrame(target, scene.windowWidth, scene.windowHeight);
 }
 
 void WebCanvas::endFrame() {

@@ -27,9 +27,10 @@ class WebCanvas final : public Canvas {
 public:
     static constexpr int TRANSFORM_DEPTH = 4;
 
-    // Clears the page's canvas to white for a frame of `scene` seen through `view`;
-    // sizes the backing store for the current devicePixelRatio first.
-    void beginFrame(const Scene& scene, const ViewTransform& view);
+    // Clears one of the page's canvases (0 the page's own, 1 the compare view's second)
+    // to white for a frame of `scene` seen through `view`; sizes its backing store for
+    // the current devicePixelRatio first.
+    void beginFrame(const Scene& scene, const ViewTransform& view, int target = 0);
     // Strokes what is still pending.
     void endFrame();
 

@@ -70,6 +70,7 @@ var quillfenPage = (function () {
     var hash = '#points=' + flatPoints(f).map(numberText).join(',');
     if (f.shape === 'box') hash += '&shape=box';
     if (outlinesHidden()) hash += '&outlines=hidden';
+    if (comparing()) hash += '&compare=1';
     return hash;
   }
 
@@ -124,7 +125,7 @@ var quillfenPage = (function () {
   // URLSearchParams would read '+' as a space and let "+5" through as a number. A key
   // given twice is refused, as quillfen-frame refuses an option given twice.
   function readHash(hash) {
-    var scene = { points: null, box: false, hidden: false };
+    var scene = { points: null, box: false, hidden: false, compare: false };
     var body = hash.replace(/^#/, '');
     if (body === '') return scene;
     var fields = body.split('&');
@@ -158,6 +159,10 @@ var quillfenPage = (function () {
         if (value !== 'shown' && value !== 'hidden')
           return { error: 'outlines must be shown or hidden, not ' + quoted(value) };
         scene.hidden = value === 'hidden';
+      } else if (key === 'compare') {
+        if (value !== '1' && value !== '0')
+          return { error: 'compare must be 1 or 0, not ' + quoted(value) };
+        scene.compare = value === '1';
       } else {
         return { error: 'unknown setting in the link: ' + quoted(key) };
       }
@@ -199,6 +204,8 @@ var quillfenPage = (function () {
       module._qf_reset();
       module._qf_set_flags(scene.box ? 1 : 0, scene.hidden ? 1 : 0);
     }
+    module._qf_set_compare(!error && scene.compare ? 1 : 0);
+    showCompare();
     if (error) {
       module._qf_reset();
       module._qf_set_flags(0, 0);
@@ -275,6 +282,7 @@ var quillfenPage = (function () {
 
     keepLinkCurrent(linkHash(f));
     showStep(f);
+    showCompare();
 
     api.frames += 1;
     api.ready = true;
@@ -292,7 +300,8 @@ var quillfenPage = (function () {
       terms.forEach(function (term) {
         if (!term) return;
         Array.prototype.forEach.call(
-            document.querySelectorAll('#figures th[data-term="' + term + '"]'),
+            document.querySelectorAll('#figures th[data-term="' + term + '"], ' +
+                                      '.compare-figures .term[data-term="' + term + '"]'),
             function (th) { th.title = dd.textContent; });
       });
     });
@@ -309,6 +318,74 @@ var quillfenPage = (function () {
       swatch.textContent = String(level);
       scale.appendChild(swatch);
     }
+  }
+
+  // ---- the compare view: capsules and rounded boxes side by side ----
+
+  function comparing() {
+    return module !== null && module._qf_compare() !== 0;
+  }
+
+  // The figures under each canvas, written once: a name and a value cell for each.
+  var COMPARE_TERMS = [['expansions', 'expansions'], ['discarded', 'discarded'],
+                       ['retired', 'retired'], ['maxQueue', 'largest queue']];
+
+  function buildCompareFigures() {
+    [['compare-capsule', 'Capsules'], ['compare-box', 'Rounded boxes']].forEach(function (v) {
+      var p = $(v[0]);
+      var title = document.createElement('strong');
+      title.textContent = v[1];
+      p.appendChild(title);
+      COMPARE_TERMS.forEach(function (term) {
+        var item = document.createElement('span');
+        item.className = 'item';
+        var name = document.createElement('span');
+        name.className = 'term';
+        name.dataset.term = term[0];
+        name.textContent = term[1];
+        var value = document.createElement('span');
+        value.className = 'value';
+        value.dataset.key = term[0];
+        item.append(name, ' ', value);
+        p.append(' ', item);
+      });
+      var nearest = document.createElement('span');
+      nearest.className = 'item nearest';
+      var name = document.createElement('span');
+      name.className = 'term';
+      name.dataset.term = 'nearest';
+      name.textContent = 'nearest sample';
+      var value = document.createElement('span');
+      value.className = 'value';
+      value.dataset.key = 'nearest';
+      nearest.append(name, ' ', value);
+      p.append(' ', nearest);
+    });
+  }
+
+  // Shows or hides the second canvas as the module has it, and fills both figure lines.
+  function showCompare() {
+    var on = comparing();
+    pressed('compare', on);
+    $('layout').classList.toggle('comparing', on);
+    $('view-box').hidden = !on;
+    $('compare-capsule').hidden = !on;
+    $('under-canvas').hidden = on;
+    if (!on) return;
+    [['compare-capsule', 0], ['compare-box', 1]].forEach(function (v) {
+      var f = JSON.parse(module.UTF8ToString(module._qf_report_bound(v[1])));
+      Array.prototype.forEach.call($(v[0]).querySelectorAll('.value'), function (cell) {
+        var key = cell.dataset.key;
+        var text;
+        if (key !== 'nearest')
+          text = numberText(f[key]);
+        else if (f.nearest === null)
+          text = 'none within ' + numberText(module._qf_search_reach()) + ' of Q';
+        else
+          text = 't ' + numberText(f.nearest.t) + ', distance ' + numberText(f.nearest.distance);
+        if (cell.textContent !== text) cell.textContent = text;
+      });
+    });
   }
 
   // ---- pointers: a mouse, a finger or a pen drags alike ----
@@ -329,8 +406,14 @@ var quillfenPage = (function () {
     if (focused && focused !== document.body && focused.blur) focused.blur();
   }
 
+  // Which canvas the event came to: the module maps client positions against it.
+  function pointerCanvas(e) {
+    module._qf_pointer_canvas(e.currentTarget && e.currentTarget.id === 'canvas-box' ? 1 : 0);
+  }
+
   function onPointerDown(e) {
-    var canvas = $('canvas');
+    var canvas = e.currentTarget;
+    pointerCanvas(e);
     // No text selection, no focus change; the keys go back to the picture.
     e.preventDefault();
     blurFocused();
@@ -353,6 +436,7 @@ var quillfenPage = (function () {
   }
 
   function onPointerMove(e) {
+    pointerCanvas(e);
     if (e.pointerType === 'mouse') {
       // A second button pressed during a drag comes as a move.
       if (e.button === 2 && (e.buttons & 2)) module._qf_pointer_down(e.clientX, e.clientY, 2, 0);
@@ -375,6 +459,7 @@ var quillfenPage = (function () {
   }
 
   function onPointerUp(e) {
+    pointerCanvas(e);
     if (e.pointerType === 'mouse') {
       module._qf_pointer_up(e.clientX, e.clientY, e.button);
       return;
@@ -390,12 +475,13 @@ var quillfenPage = (function () {
   }
 
   function wirePointers() {
-    var canvas = $('canvas');
-    canvas.addEventListener('pointerdown', onPointerDown);
-    canvas.addEventListener('pointermove', onPointerMove);
-    canvas.addEventListener('pointerup', onPointerUp);
-    canvas.addEventListener('pointercancel', onPointerUp);
-    canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    [$('canvas'), $('canvas-box')].forEach(function (canvas) {
+      canvas.addEventListener('pointerdown', onPointerDown);
+      canvas.addEventListener('pointermove', onPointerMove);
+      canvas.addEventListener('pointerup', onPointerUp);
+      canvas.addEventListener('pointercancel', onPointerUp);
+      canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    });
   }
 
   // ---- buttons ----
@@ -457,6 +543,10 @@ var quillfenPage = (function () {
       $('legend').classList.toggle('by-level', on);
       module._qf_set_outline_colors(on ? 1 : 0);
     };
+    $('compare').onclick = function () {
+      module._qf_set_compare(comparing() ? 0 : 1);
+      showCompare();
+    };
     $('reset').onclick = function () { module._qf_reset(); };
     $('zoom-in').onclick = function () { module._qf_zoom(ZOOM_STEP); };
     $('zoom-out').onclick = function () { module._qf_zoom(1 / ZOOM_STEP); };
@@ -514,6 +604,8 @@ var quillfenPage = (function () {
   // window.quillfen.setStep: shows step k, 0 <= k <= the search's expansions.
   function setStep(k) {
     if (!module) throw new Error('quillfen: not loaded yet');
+    if (comparing())
+      throw new Error('quillfen.setStep: the compare view shows the end of both searches');
     var n = stepCount();
     if (typeof k !== 'number' || !Number.isInteger(k) || k < 0 || k > n)
       throw new RangeError('quillfen.setStep: the step must be a whole number from 0 to ' + n +
@@ -641,7 +733,7 @@ var quillfenPage = (function () {
 
   // ← and → step, space plays or pauses, wherever the keys are not a control's own.
   function onStepKey(e) {
-    if (!module || e.ctrlKey || e.altKey || e.metaKey || e.defaultPrevented) return;
+    if (!module || comparing() || e.ctrlKey || e.altKey || e.metaKey || e.defaultPrevented) return;
     var tag = e.target && e.target.tagName;
     if (tag === 'INPUT' || tag === 'SELECT' || tag === 'TEXTAREA') return;
     if (e.key === ' ' && tag === 'BUTTON') return;
@@ -700,8 +792,10 @@ var quillfenPage = (function () {
   }
 
   function start() {
-    createQuillfen({ canvas: $('canvas'), onFrameDrawn: onFrameDrawn }).then(function (m) {
+    createQuillfen({ canvas: $('canvas'), qfCanvases: [$('canvas'), $('canvas-box')],
+                     onFrameDrawn: onFrameDrawn }).then(function (m) {
       module = m;
+      buildCompareFigures();
       fillDefinitions();
       fillModuleTexts();
       wireButtons();
