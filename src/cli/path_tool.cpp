@@ -56,7 +56,7 @@ std::string applyValue(const OptionRule& entry, std::string_view value, PathTool
             options.pathFile = value;
             return {};
         case OPTION_QUERY: {
-            const std::string error = readQuery(value, options.query);
+            const std::string error = readQueryPoint(value, options.query);
             if (!error.empty()) return "--query: " + error;
             options.queryGiven = true;
             return {};
@@ -153,23 +153,6 @@ std::string pathToolHelpText() {
     return text;
 }
 
-std::string readQuery(std::string_view text, Point2& q) {
-    // The scene reader's rules for two numbers: eight zeros make up a scene's ten.
-    std::string scene(text);
-    scene += ",0,0,0,0,0,0,0,0";
-    const SceneNumbers parsed = parseSceneNumbers(scene);
-    if (!parsed.error.empty()) {
-        const std::string_view counted = "expected 10 numbers, found ";
-        if (parsed.error.rfind(counted, 0) == 0) {
-            const int found = std::stoi(parsed.error.substr(counted.size()));
-            return "expected 2 numbers X,Y, found " + std::to_string(found - 8);
-        }
-        return parsed.error;
-    }
-    q = {parsed.numbers[0], parsed.numbers[1]};
-    return {};
-}
-
 std::string answerQuery(const Path& path, Point2 q, const PathToolOptions& options,
                         std::vector<PathNearest>& scratch) {
     if (!options.withinGiven) return formatPathNearest(nearestPoint(path, q));
@@ -199,7 +182,7 @@ int runPathBatch(LineReader& in, std::ostream& out, std::ostream& err, const Pat
         const std::string error =
             line.status == LineStatus::TooLong
                 ? "longer than " + std::to_string(MAX_LINE_LENGTH) + " bytes; the line was skipped"
-                : readQuery(line.text, q);
+                : readQueryPoint(line.text, q);
         if (!error.empty()) {
             out << formatLineError(lineNumber, error) << '\n';
             err << "quillfen-path: line " << lineNumber << ": " << error << '\n';

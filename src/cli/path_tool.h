@@ -54,9 +54,6 @@ struct ParsedPathToolOptions {
 ParsedPathToolOptions parsePathToolOptions(const std::vector<std::string>& args);
 std::string pathToolHelpText();
 
-// Reads "X,Y" (or "X Y"); returns "" or the message.
-std::string readQuery(std::string_view text, Point2& q);
-
 // One query's line: the nearest point, or the hits within `within` when withinGiven.
 std::string answerQuery(const Path& path, Point2 q, const PathToolOptions& options,
                         std::vector<PathNearest>& scratch);

@@ -27,7 +27,8 @@ int piecesOf(const Segment& s) {
             return CURVE_PIECES;
         case SegmentKind::Arc:
             // At most a whole turn (|sweep| <= 2 pi): a bounded count however large the arc.
-            return std::max(1, static_cast<int>(std::ceil(std::fabs(s.arc.sweep) / SEGMENT_ARC_STEP)));
+            return std::max(1,
+                            static_cast<int>(std::ceil(std::fabs(s.arc.sweep) / SEGMENT_ARC_STEP)));
     }
     return 1;
 }

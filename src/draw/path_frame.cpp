@@ -5,8 +5,7 @@
 namespace quillfen {
 
 Rgb pathRegionColor(std::size_t k, std::size_t count) {
-    const double f =
-        count > 1 ? static_cast<double>(k) / static_cast<double>(count - 1) : 1.0;
+    const double f = count > 1 ? static_cast<double>(k) / static_cast<double>(count - 1) : 1.0;
     const auto channel = [](double v) { return static_cast<double>(std::lround(v)) / 255.0; };
     return {channel(190 - 170 * f), channel(210 - 150 * f), channel(255 - 75 * f)};
 }

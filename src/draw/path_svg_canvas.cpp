@@ -85,8 +85,7 @@ void appendPathData(std::string& d, std::span<const Segment> segments) {
 
 }  // namespace
 
-PathSvgCanvas::PathSvgCanvas(int size, double x0, double y0, double w, double h,
-                             double dotRadius)
+PathSvgCanvas::PathSvgCanvas(int size, double x0, double y0, double w, double h, double dotRadius)
     : dotRadius_(dotRadius) {
     body_ = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(size) +
             "\" height=\"" + std::to_string(size) + "\" viewBox=\"";

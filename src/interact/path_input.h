@@ -35,8 +35,8 @@ Point2 pathToScene(const PathPlacement& placement, Point2 p);
 Point2 sceneToPath(const PathPlacement& placement, Point2 s);
 
 struct PathScene {
-    Point2 query{};                 // Q in the path's coordinates
-    bool selected = false;          // Q is being dragged
+    Point2 query{};         // Q in the path's coordinates
+    bool selected = false;  // Q is being dragged
     PathPlacement placement{};
 };
 
