@@ -189,9 +189,9 @@ const PathFrame& pathFigures() {
     if (gPathFigures.valid && gPathFigures.version == gPathVersion &&
         samePoint(gPathFigures.query, gPathScene.query))
         return gPathFigures.frame;
-    NullCanvas nothing;
+    NullCanvas nothing;  // the figures alone: the regions are counted, not drawn
     gPathFigures = {true, gPathVersion, gPathScene.query,
-                    drawPathFrame(nothing, gPath, gPathScene.query)};
+                    drawPathFrame(nothing, gPath, gPathScene.query, false)};
     return gPathFigures.frame;
 }
 

@@ -1,12 +1,13 @@
 // path_frame_test.cpp — a path query described to a canvas, and the path mode's placement
 // and drag: layers in order, the fade, a connected outline as one strip, the y-down map.
+#include "draw/path_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
 #include "draw/affine_canvas.h"
-#include "draw/path_frame.h"
 #include "interact/path_input.h"
 #include "recording_canvas.h"
 
@@ -93,7 +94,8 @@ TEST(PathFrame, SeparateSubpathsAreSeparateStripsAndArcsAreFollowed) {
     ASSERT_EQ(canvas.batches.size(), 2u);
     EXPECT_EQ(canvas.batches[0].vertices.size(), 2u);
     const std::vector<RecordedVertex>& arc = canvas.batches[1].vertices;
-    EXPECT_EQ(arc.size(), 1u + static_cast<std::size_t>(std::ceil(std::numbers::pi / SEGMENT_ARC_STEP)));
+    EXPECT_EQ(arc.size(),
+              1u + static_cast<std::size_t>(std::ceil(std::numbers::pi / SEGMENT_ARC_STEP)));
     for (const RecordedVertex& v : arc)  // every vertex on the circle of radius 5 about (25, 0)
         EXPECT_NEAR(std::hypot(v.x - 25.0, v.y), 5.0, 1e-12);
     EXPECT_EQ(arc.back().x, 30.0);

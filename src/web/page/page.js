@@ -306,7 +306,7 @@ var quillfenPage = (function () {
         problems.push('the link\'s q: ' + qError);
       }
     }
-    module._qf_set_flags(0, scene.hidden ? 1 : 0);
+    module._qf_set_flags(figures().shape === 'box' ? 1 : 0, scene.hidden ? 1 : 0);
     $('path-data').value = pathText();
     showPathMessage('');
     if (problems.length > 0) {
