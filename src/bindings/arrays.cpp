@@ -53,4 +53,19 @@ void nearestPointsInto(const Cubic& curve, std::span<const double> pairs, Neares
         [&](std::size_t i, std::size_t k) { storeNearest(out, i, answers[k]); });
 }
 
+void nearestPointsInto(const Path& path, std::span<const double> pairs, NearestArrays out,
+                       int* segment, int* command) {
+    PathNearest answers[CHUNK];
+    inChunks(
+        pairs,
+        [&](std::span<const Point2> queries) {
+            nearestPoints(path, queries, std::span<PathNearest>(answers, queries.size()));
+        },
+        [&](std::size_t i, std::size_t k) {
+            storeNearest(out, i, answers[k]);
+            segment[i] = answers[k].segment;
+            command[i] = answers[k].command;
+        });
+}
+
 }  // namespace quillfen

@@ -3,7 +3,7 @@
 // JavaScript and Python pass many query points as one array of interleaved x, y
 // doubles and take answers back as one array per field. The helpers here do that
 // conversion in one place for both, over the core's own batch call (nearestPoints on a
-// prepared curve), so the bindings answer exactly what the
+// prepared curve, or the path's), so the bindings answer exactly what the
 // C++ library answers. They work through a few hundred queries at a time in arrays on
 // the stack, which stay in cache: nothing here allocates.
 #pragma once
@@ -12,6 +12,7 @@
 #include <span>
 
 #include "curve/cubic.h"
+#include "path/path.h"
 
 namespace quillfen {
 
@@ -35,5 +36,10 @@ struct NearestArrays {
 // The exact nearest point of `curve` to each of pairs.size() / 2 queries (x at 2i,
 // y at 2i + 1), through the core's batch call on the prepared curve.
 void nearestPointsInto(const Cubic& curve, std::span<const double> pairs, NearestArrays out);
+
+// The same for a whole path, through the path's batch call; segment[i] and command[i]
+// receive the segment and command of answer i.
+void nearestPointsInto(const Path& path, std::span<const double> pairs, NearestArrays out,
+                       int* segment, int* command);
 
 }  // namespace quillfen

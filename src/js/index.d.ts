@@ -60,3 +60,41 @@ export type SearchResult =
  * the nearest sample it visits. `found` is false when no sample is within its reach (30000).
  */
 export function searchNearest(curve: Curve, q: Point, options?: { bound?: Bound }): SearchResult;
+
+/** The nearest point of a path: which segment, from which command, and where on it. */
+export interface PathNearestPoint {
+  /** Index of the segment, counting from 0 (-1 for a path of no segments). */
+  segment: number;
+  /** Index of the path-data command the segment came from, counting from 0. */
+  command: number;
+  /** Parameter within the segment, in [0, 1] (for an arc, the fraction of its sweep). */
+  t: number;
+  x: number;
+  y: number;
+  /** Distance from the query point. */
+  distance: number;
+}
+
+/** Answers for many queries on a path: entry i of each array answers query i. */
+export interface PathNearestPoints extends NearestPoints {
+  segment: Int32Array;
+  command: Int32Array;
+}
+
+/**
+ * A whole path read from SVG path data (lines, quadratic and cubic curves, elliptical
+ * arcs), indexed once for its queries. Its memory lives in WebAssembly until dispose();
+ * a disposed path throws an Error when used.
+ */
+export class Path {
+  /** Reads `d`; bad data throws a RangeError with the reader's message ("d: byte N: expected ..."). */
+  constructor(d: string);
+  /** The exact point of the path nearest to q; ties go to the lowest segment, then the smallest t. */
+  nearestPoint(q: Point): PathNearestPoint;
+  /** The nearest point to each query of `pairs` (x0, y0, x1, y1, ...); each equals nearestPoint's. */
+  nearestPoints(pairs: Float64Array): PathNearestPoints;
+  /** Every segment whose nearest point lies within `radius` of q, nearest first. */
+  pointsWithin(q: Point, radius: number): PathNearestPoint[];
+  /** Frees the path's WebAssembly memory. */
+  dispose(): void;
+}

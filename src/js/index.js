@@ -6,7 +6,8 @@
 // A curve is four {x, y} points or eight numbers (x0, y0, ..., x3, y3); a point is an
 // {x, y}. Every coordinate must be a finite number within +-1e6 (the library's
 // coordinate bound). A value that is not a number throws a TypeError, one out of range
-// a RangeError, each naming the argument.
+// a RangeError, each naming the argument. A Path is a whole SVG path, read once and
+// kept in WebAssembly memory until its dispose().
 import createModule from './quillfen_wasm.js';
 
 const wasm = await createModule();
@@ -104,15 +105,30 @@ function pairCount(pairs) {
   return pairs.length / 2;
 }
 
-// Runs use(at) with `bytes` of WebAssembly memory at `at`, freed afterwards.
-function withMemory(bytes, use) {
-  const at = wasm._malloc(Math.max(bytes, 8));
-  if (at === 0) throw new RangeError(`pairs: too many for the memory WebAssembly can have`);
+// Runs use(at) with `bytes` of WebAssembly memory at `at`, freed afterwards; `name` is
+// the argument that asked for so much. WebAssembly addresses 32 bits (and this module at
+// most 2 GiB): a larger size must fail here, not wrap around to a small block.
+function withMemory(bytes, name, use) {
+  const at = bytes <= MAX_MEMORY_BYTES ? wasm._malloc(Math.max(bytes, 8)) : 0;
+  if (at === 0) throw new RangeError(`${name}: too many for the memory WebAssembly can have`);
   try {
     return use(at);
   } finally {
     wasm._free(at);
   }
+}
+const MAX_MEMORY_BYTES = 2 ** 31 - 1;
+
+// The four answer arrays of n queries, t, x, y and distance, found at `out`.
+function answerArrays(out, n) {
+  const heap = wasm.HEAPF64;
+  const first = out / 8;
+  return {
+    t: heap.slice(first, first + n),
+    x: heap.slice(first + n, first + 2 * n),
+    y: heap.slice(first + 2 * n, first + 3 * n),
+    distance: heap.slice(first + 3 * n, first + 4 * n),
+  };
 }
 
 // Copies the pairs in at `at` and calls `solve`; on a bad pair (index 8 + i for the
@@ -124,14 +140,7 @@ function answerPairs(pairs, at, out, n, solve, curveNames) {
     if (bad < 8) throw badCoordinate(curveNames[bad], scratch()[bad]);
     throw badCoordinate(`pairs[${bad - 8}]`, pairs[bad - 8]);
   }
-  const heap = wasm.HEAPF64;
-  const first = out / 8;
-  return {
-    t: heap.slice(first, first + n),
-    x: heap.slice(first + n, first + 2 * n),
-    y: heap.slice(first + 2 * n, first + 3 * n),
-    distance: heap.slice(first + 3 * n, first + 4 * n),
-  };
+  return answerArrays(out, n);
 }
 
 /**
@@ -142,7 +151,7 @@ function answerPairs(pairs, at, out, n, solve, curveNames) {
 export function nearestPoints(curve, pairs) {
   const names = readCurve(curve, scratch());
   const n = pairCount(pairs);
-  return withMemory(48 * n, (at) => {
+  return withMemory(48 * n, 'pairs', (at) => {
     const out = at + 16 * n;
     return answerPairs(pairs, at, out, n, () => wasm._qf_nearest_points(at, n, out), names);
   });
@@ -181,4 +190,112 @@ export function searchNearest(curve, q, options = {}) {
     retired: s[7],
     maxQueue: s[8],
   };
+}
+
+// The q of a path query is the scratch array's first two numbers.
+function throwBadQ(index) {
+  throw badCoordinate(`q.${index === 0 ? 'x' : 'y'}`, scratch()[index]);
+}
+
+// One answer of a path query, six numbers from `at` as the C functions lay them out.
+function pathAnswer(heap, at) {
+  return {
+    segment: heap[at],
+    command: heap[at + 1],
+    t: heap[at + 2],
+    x: heap[at + 3],
+    y: heap[at + 4],
+    distance: heap[at + 5],
+  };
+}
+
+// A path its owner forgot to dispose() is freed when it is collected.
+const pathMemory = new FinalizationRegistry((address) => wasm._qf_path_free(address));
+
+/**
+ * A whole path read from SVG path data (the `d` attribute: lines, quadratic and cubic
+ * curves, elliptical arcs), indexed once for its queries. Segments and commands count
+ * from 0 in the order of the data. Its memory lives in WebAssembly until dispose().
+ */
+export class Path {
+  #address;
+
+  constructor(d) {
+    if (typeof d !== 'string') throw new TypeError(`d: expected a string of SVG path data, got ${describe(d)}`);
+    const bytes = wasm.lengthBytesUTF8(d);
+    const address = withMemory(bytes + 1, 'd', (at) => {
+      wasm.stringToUTF8(d, at, bytes + 1);
+      return wasm._qf_path_new(at, bytes);
+    });
+    // The reader's own words: "byte N: expected ...".
+    if (address === 0) throw new RangeError(`d: ${wasm.UTF8ToString(wasm._qf_path_error())}`);
+    this.#address = address;
+    pathMemory.register(this, address, this);
+  }
+
+  #live() {
+    if (this.#address === 0) throw new Error('Path: used after dispose(), which freed its memory');
+    return this.#address;
+  }
+
+  /** The exact point of the path nearest to q: {segment, command, t, x, y, distance}. */
+  nearestPoint(q) {
+    const address = this.#live();
+    const s = scratch();
+    readPoint(q, 'q', s, 0);
+    const bad = wasm._qf_path_nearest_point(address);
+    if (bad >= 0) throwBadQ(bad);
+    return pathAnswer(s, 0);
+  }
+
+  /**
+   * The nearest point to each (x, y) pair of `pairs` (a Float64Array): {t, x, y,
+   * distance} Float64Arrays and {segment, command} Int32Arrays, entry i answering pair i.
+   */
+  nearestPoints(pairs) {
+    const address = this.#live();
+    const n = pairCount(pairs);
+    return withMemory(56 * n, 'pairs', (at) => {
+      const out = at + 16 * n;
+      const ints = out + 32 * n;
+      wasm.HEAPF64.set(pairs, at / 8);
+      const bad = wasm._qf_path_nearest_points(address, at, n, out, ints);
+      if (bad >= 0) throw badCoordinate(`pairs[${bad}]`, pairs[bad]);
+      const answers = answerArrays(out, n);
+      const first = ints / 4;
+      answers.segment = wasm.HEAP32.slice(first, first + n);
+      answers.command = wasm.HEAP32.slice(first + n, first + 2 * n);
+      return answers;
+    });
+  }
+
+  /**
+   * Every segment whose nearest point to q lies within `radius` (a finite distance from 0
+   * up), as nearestPoint answers: nearest first, then by segment.
+   */
+  pointsWithin(q, radius) {
+    const address = this.#live();
+    readPoint(q, 'q', scratch(), 0);
+    numberAt(radius, 'radius');
+    if (!(radius >= 0) || radius === Infinity) {
+      throw new RangeError(`radius: expected a distance (a finite number from 0 up), got ${radius}`);
+    }
+    return withMemory(48 * wasm._qf_path_segment_count(address), 'radius', (at) => {
+      const bad = wasm._qf_path_points_within(address, radius, at);
+      if (bad >= 0) throwBadQ(bad);
+      const count = scratch()[0];
+      const heap = wasm.HEAPF64;
+      const hits = new Array(count);
+      for (let i = 0; i < count; ++i) hits[i] = pathAnswer(heap, at / 8 + 6 * i);
+      return hits;
+    });
+  }
+
+  /** Frees the path's WebAssembly memory; the path answers nothing afterwards. */
+  dispose() {
+    if (this.#address === 0) return;
+    pathMemory.unregister(this);
+    wasm._qf_path_free(this.#address);
+    this.#address = 0;
+  }
 }

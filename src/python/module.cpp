@@ -3,17 +3,22 @@
 // A curve is anything NumPy reads as four points, shape (4, 2); a point anything it
 // reads as two numbers. Every coordinate must be finite and within +-1e6; a value
 // outside, a wrong shape, or an unknown bound raises ValueError in the programs' words,
-// naming the argument. The answers are the library's own, to the bit.
+// naming the argument. The answers are the library's own, to the bit. A Path is a whole
+// SVG path, read and indexed once; its queries take points as above.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <charconv>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bindings/arrays.h"
+#include "path/path.h"
 #include "quillfen.h"
 
 namespace py = pybind11;
@@ -86,6 +91,20 @@ DoubleArray readQueries(const py::object& value) {
         badCoordinate("queries[" + std::to_string(bad / 2) + "][" + std::to_string(bad % 2) + "]",
                       a.data()[bad]);
     return a;
+}
+
+Path readPathArgument(const std::string& d) {
+    PathFromData read = readPath(d);
+    if (!read.error.empty()) throw py::value_error("d: " + read.error);
+    return std::move(read.path);
+}
+
+// A finite distance from 0 up.
+double readRadius(double radius) {
+    if (!(radius >= 0.0) || !std::isfinite(radius))
+        throw py::value_error("radius: expected a distance (a finite number from 0 up), got " +
+                              numberText(radius));
+    return radius;
 }
 
 Bound readBound(const std::string& bound) {
@@ -208,4 +227,72 @@ PYBIND11_MODULE(quillfen, m) {
         py::arg("curve"), py::arg("q"), py::arg("bound") = "capsule",
         "Quillfen's best-first table search over the curve sampled at t = k/1024 (the "
         "viewer's), with 'capsule' or 'box' bounds: a SearchResult.");
+
+    const py::object pathNearestType =
+        namedtuple("PathNearestPoint", "segment command t x y distance");
+    pathNearestType.attr("__doc__") =
+        "The nearest point of a path: the segment and the path-data command it came from "
+        "(both counted from 0), its parameter t in [0, 1] within the segment (for an arc, "
+        "the fraction of its sweep), x, y, and its distance from q.";
+    pathNearestType.attr("__module__") = "quillfen";
+    m.attr("PathNearestPoint") = pathNearestType;
+    const auto pathNearest = [pathNearestType](const PathNearest& near) {
+        return pathNearestType(near.segment, near.command, near.t, near.point.x, near.point.y,
+                               near.distance);
+    };
+
+    py::class_<Path>(m, "Path",
+                     "A whole path read from SVG path data (the d attribute: lines, quadratic "
+                     "and cubic curves, elliptical arcs), indexed once for its queries. "
+                     "Segments and commands count from 0 in the order of the data.")
+        .def(py::init(&readPathArgument), py::arg("d"),
+             "Reads `d`; bad data raises ValueError with the reader's message "
+             "(d: byte N: expected ...).")
+        .def(
+            "nearest_point",
+            [pathNearest](const Path& path, const py::object& q) {
+                return pathNearest(nearestPoint(path, readPoint(q, "q")));
+            },
+            py::arg("q"),
+            "The exact point of the path nearest to q, a PathNearestPoint(segment, command, t, "
+            "x, y, distance); ties go to the lowest segment, then the smallest t.")
+        .def(
+            "nearest_points",
+            [](const Path& path, const py::object& queries) {
+                const DoubleArray q = readQueries(queries);
+                const auto n = static_cast<py::ssize_t>(q.shape(0));
+                py::array_t<double> t(n), point({n, py::ssize_t{2}}), distance(n);
+                py::array_t<std::int32_t> segment(n), command(n);
+                const NearestArrays out{t.mutable_data(), point.mutable_data(),
+                                        point.mutable_data() + 1, 2, distance.mutable_data()};
+                {
+                    py::gil_scoped_release release;
+                    nearestPointsInto(path, {q.data(), 2 * static_cast<std::size_t>(n)}, out,
+                                      segment.mutable_data(), command.mutable_data());
+                }
+                py::dict result;
+                result["t"] = t;
+                result["point"] = point;
+                result["distance"] = distance;
+                result["segment"] = segment;
+                result["command"] = command;
+                return result;
+            },
+            py::arg("queries"),
+            "The nearest point of the path to each query, `queries` of shape (N, 2), other "
+            "threads running meanwhile: a dict of arrays t (N,), point (N, 2), distance (N,), "
+            "segment (N,) and command (N,); each answer equals nearest_point's.")
+        .def(
+            "points_within",
+            [pathNearest](const Path& path, const py::object& q, double radius) {
+                const Point2 point = readPoint(q, "q");
+                std::vector<PathNearest> hits(path.segments().size());
+                hits.resize(pointsWithin(path, point, readRadius(radius), hits));
+                py::list result;
+                for (const PathNearest& hit : hits) result.append(pathNearest(hit));
+                return result;
+            },
+            py::arg("q"), py::arg("radius"),
+            "Every segment whose nearest point lies within `radius` (a finite distance from 0 "
+            "up) of q, as PathNearestPoints, nearest first, then by segment.");
 }

@@ -7,6 +7,11 @@
 //   {"call": "nearestPoints", "curve": [...], "pairs": [x0, y0, x1, y1, ...]}
 //       (the batch call on the prepared curve: {"t": [...], "x": [...], "y": [...],
 //       "distance": [...]})
+//   {"call": "pathNearestPoint", "d": "M0 0 ...", "q": [x, y]}
+//       ({"segment", "command", "t", "x", "y", "distance"})
+//   {"call": "pathNearestPoints", "d": "...", "pairs": [...]}
+//       (the path's batch call: the arrays above plus "segment" and "command")
+//   {"call": "pathPointsWithin", "d": "...", "q": [x, y], "radius": r}  (a list of hits)
 // and writes a JSON array of the answers, in order, with the field names of the
 // JavaScript API. Numbers are written so that they read back as the same doubles.
 #include <cstdio>
@@ -16,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "path/path.h"
 #include "quillfen.h"
 
 using nlohmann::json;
@@ -37,6 +43,49 @@ Cubic cubicOf(const json& numbers) {
 
 json nearestJson(const NearestPoint& near) {
     return {{"x", near.point.x}, {"y", near.point.y}, {"t", near.t}, {"distance", near.distance}};
+}
+
+json pathNearestJson(const PathNearest& near) {
+    return {{"segment", near.segment}, {"command", near.command}, {"t", near.t},
+            {"x", near.point.x},       {"y", near.point.y},       {"distance", near.distance}};
+}
+
+Path pathOf(const json& data) {
+    PathFromData read = readPath(data.get<std::string>());
+    if (!read.error.empty()) throw std::runtime_error("path data: " + read.error);
+    return std::move(read.path);
+}
+
+std::vector<Point2> queriesOf(const json& pairs) {
+    std::vector<Point2> queries;
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2)
+        queries.push_back({pairs.at(i).get<double>(), pairs.at(i + 1).get<double>()});
+    return queries;
+}
+
+json pathAnswer(const std::string& call, const json& question) {
+    const Path path = pathOf(question.at("d"));
+    if (call == "pathNearestPoint")
+        return pathNearestJson(nearestPoint(path, pointOf(question.at("q"))));
+    if (call == "pathNearestPoints") {
+        const std::vector<Point2> queries = queriesOf(question.at("pairs"));
+        std::vector<PathNearest> out(queries.size());
+        nearestPoints(path, queries, out);
+        json answers = {{"t", json::array()},       {"x", json::array()},
+                        {"y", json::array()},       {"distance", json::array()},
+                        {"segment", json::array()}, {"command", json::array()}};
+        for (const PathNearest& near : out) {
+            const json one = pathNearestJson(near);
+            for (const auto& item : one.items()) answers[item.key()].push_back(item.value());
+        }
+        return answers;
+    }
+    std::vector<PathNearest> hits(path.segments().size());
+    hits.resize(
+        pointsWithin(path, pointOf(question.at("q")), question.at("radius").get<double>(), hits));
+    json answers = json::array();
+    for (const PathNearest& hit : hits) answers.push_back(pathNearestJson(hit));
+    return answers;
 }
 
 json answer(const json& question) {
@@ -66,10 +115,7 @@ json answer(const json& question) {
         return out;
     }
     if (call == "nearestPoints") {
-        const json& pairs = question.at("pairs");
-        std::vector<Point2> queries;
-        for (std::size_t i = 0; i + 1 < pairs.size(); i += 2)
-            queries.push_back({pairs.at(i).get<double>(), pairs.at(i + 1).get<double>()});
+        const std::vector<Point2> queries = queriesOf(question.at("pairs"));
         std::vector<NearestPoint> out(queries.size());
         nearestPoints(prepareCubic(cubicOf(question.at("curve"))), queries, out);
         json t = json::array(), x = json::array(), y = json::array(), distance = json::array();
@@ -81,6 +127,8 @@ json answer(const json& question) {
         }
         return {{"t", t}, {"x", x}, {"y", y}, {"distance", distance}};
     }
+    if (call == "pathNearestPoint" || call == "pathNearestPoints" || call == "pathPointsWithin")
+        return pathAnswer(call, question);
     throw std::runtime_error("unknown call: " + call);
 }
 

@@ -98,6 +98,23 @@ class PackageInBrowser(unittest.TestCase):
             " quillfen[call](curve, {x: q[0], y: q[1]}));", questions)
         self.assertEqual(answers, reference(questions))
 
+    def test_a_path_answers_as_the_library_and_frees_its_memory(self):
+        d = "M0 0 C 3 -2 7 -2 10 0 L 10 10 H 0 Z M 20 0 Q 30 10 40 0 T 60 0"
+        queries = [[12, 5], [5, -3], [30, 20], [-1e6, 1e6]]
+        answers = self.driver.execute_script(
+            "const path = new quillfen.Path(arguments[0]);"
+            "const near = arguments[1].map(([x, y]) => path.nearestPoint({x, y}));"
+            "const within = path.pointsWithin({x: 10, y: 5}, 15);"
+            "path.dispose();"
+            "let after; try { path.nearestPoint({x: 0, y: 0}); } catch (e) { after = e.message; }"
+            "let bad; try { new quillfen.Path('M0 0 L 10'); } catch (e) { bad = [e.name, e.message]; }"
+            "return [near, within, after, bad];", d, queries)
+        want = reference([{"call": "pathNearestPoint", "d": d, "q": q} for q in queries]
+                         + [{"call": "pathPointsWithin", "d": d, "q": [10, 5], "radius": 15}])
+        self.assertEqual(answers[:2], [want[:-1], want[-1]])
+        self.assertEqual(answers[2], "Path: used after dispose(), which freed its memory")
+        self.assertEqual(answers[3], ["RangeError", "d: byte 9: expected a number"])
+
     def test_bad_input_throws_naming_the_argument(self):
         error = self.driver.execute_script(
             "try { quillfen.nearestPoint([0, 0, 1, 1, 2, 2, 3, 3], {x: 0, y: 2e6}); }"

@@ -29,3 +29,31 @@ export function randomScenes(count, seed) {
   }
   return scenes;
 }
+
+// SVG path data both bindings' tests ask: the shared paths, and a many-sided flower of
+// lines, quadratics and cubics whose index is several levels deep.
+export const PATHS = JSON.parse(
+  fs.readFileSync(new URL('../bindings/paths.json', import.meta.url), 'utf8'),
+).paths.map(([d]) => d);
+
+export function flower(sides = 240) {
+  const point = (k) => {
+    const a = (2 * Math.PI * k) / sides;
+    const r = 100 + 40 * Math.cos(5 * a);
+    return `${(150 + r * Math.cos(a)).toFixed(3)} ${(150 + r * Math.sin(a)).toFixed(3)}`;
+  };
+  const parts = [`M${point(0)}`];
+  for (let k = 1; k <= sides; ++k) {
+    const kind = k % 3;
+    parts.push(kind === 0 ? `L${point(k)}`
+      : kind === 1 ? `Q${point(k - 0.5)} ${point(k)}`
+        : `C${point(k - 0.7)} ${point(k - 0.3)} ${point(k)}`);
+  }
+  return `${parts.join(' ')}Z`;
+}
+
+// Queries around the paths, at tenths.
+export function pathQueries(count, seed) {
+  const next = random(seed);
+  return Float64Array.from({ length: 2 * count }, () => Math.round(next() * 4000 - 500) / 10);
+}

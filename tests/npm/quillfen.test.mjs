@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { SCENES, random, randomScenes } from './cases.mjs';
+import { PATHS, SCENES, flower, pathQueries, random, randomScenes } from './cases.mjs';
 
 const PACKAGE = process.env.QUILLFEN_NPM_PACKAGE;
 const REFERENCE = process.env.QUILLFEN_REFERENCE_ANSWERS;
@@ -79,6 +79,7 @@ test('searchNearest answers and counts as the C++ library, with either bound', (
 test('bad input throws a TypeError or RangeError naming the argument', () => {
   const curve = SCENES[1][0];
   const q = { x: 1, y: 2 };
+  const path = new quillfen.Path('M0 0 L 10 0');
   const cases = [
     [() => quillfen.nearestPoint(null, q), TypeError, /^curve: expected four \{x, y\} points or eight numbers, got null$/],
     [() => quillfen.nearestPoint('0 0 1 1', q), TypeError, /^curve: /],
@@ -99,12 +100,124 @@ test('bad input throws a TypeError or RangeError naming the argument', () => {
     [() => quillfen.searchNearest(curve, q, { bound: 1 }), TypeError, /^options\.bound: /],
     [() => quillfen.searchNearest(curve, q, null), TypeError, /^options: /],
     [() => quillfen.searchNearest(curve, { x: 1, y: Infinity }), RangeError, /^q\.y: not finite: Infinity$/],
+    // A path: the reader's own words, the byte they name counted from 0.
+    [() => new quillfen.Path(5), TypeError, /^d: expected a string of SVG path data, got number$/],
+    [() => new quillfen.Path('M0 0 L 10'), RangeError, /^d: byte 9: expected a number$/],
+    [() => new quillfen.Path(' \n'), RangeError, /^d: byte 2: expected a moveto \(M or m\); the path data is empty$/],
+    [() => new quillfen.Path('M0 0 l 999999 0 1.5 0'), RangeError, /^d: byte 16: the point lies beyond the coordinate bound \(1e6\)$/],
+    [() => new quillfen.Path('M0 0\0L 1 1'), RangeError, /^d: byte 4: /],
+    [() => path.nearestPoint({ x: 0 }), TypeError, /^q\.y: expected a number, got undefined$/],
+    [() => path.nearestPoint({ x: 0, y: -Infinity }), RangeError, /^q\.y: not finite: -Infinity$/],
+    [() => path.nearestPoints([1, 2]), TypeError, /^pairs: expected a Float64Array of x, y pairs, got an array$/],
+    [() => path.nearestPoints(new Float64Array([1, 2, 3, 2e6])), RangeError, /^pairs\[3\]: beyond the coordinate bound of 1e6: 2000000$/],
+    [() => path.pointsWithin(null, 1), TypeError, /^q: expected an \{x, y\} point, got null$/],
+    [() => path.pointsWithin({ x: 1e7, y: 0 }, 1), RangeError, /^q\.x: beyond the coordinate bound of 1e6: 10000000$/],
+    [() => path.pointsWithin(q, '1'), TypeError, /^radius: expected a number, got a string$/],
+    [() => path.pointsWithin(q, -0.5), RangeError, /^radius: expected a distance \(a finite number from 0 up\), got -0\.5$/],
+    [() => path.pointsWithin(q, NaN), RangeError, /^radius: .*got NaN$/],
+    [() => path.pointsWithin(q, Infinity), RangeError, /^radius: .*got Infinity$/],
   ];
   cases.forEach(([call, type, message], i) => {
     assert.throws(call, (e) => e.constructor === type && message.test(e.message), `case ${i}`);
   });
   // The coordinate bound itself is inside.
   assert.doesNotThrow(() => quillfen.nearestPoint([-1e6, -1e6, 1e6, 1e6, 0, 0, 1, 1], { x: 1e6, y: -1e6 }));
+  path.dispose();
+});
+
+// Paths: the shared ones and a flower whose index is several levels deep. Their answers
+// are the library's to the bit, but for arcs: the C library inside WebAssembly works
+// sines and cosines out to other last bits than the native one, so an arc is the same
+// only within the accuracy contract, |d - d*| <= 1e-12 d* + 4 ulp(E), E here 512.
+const ALL_PATHS = [...PATHS, flower()];
+const hasArcs = (d) => /[Aa]/.test(d);
+const ARC_SLACK = 4 * 2 ** -43;
+const PATH_KEYS = ['segment', 'command', 't', 'x', 'y', 'distance'];
+
+function assertPathAnswer(actual, expected, arcs, label) {
+  assert.deepEqual(Object.keys(actual).sort(), [...PATH_KEYS].sort(), label);
+  if (!arcs) {
+    assertSameBits(actual, expected, label);
+    return;
+  }
+  assert.deepEqual([actual.segment, actual.command], [expected.segment, expected.command], label);
+  const slack = 1e-12 * expected.distance + ARC_SLACK;
+  assert.ok(Math.abs(actual.distance - expected.distance) <= slack, `${label}: distance ${actual.distance}, C++ says ${expected.distance}`);
+  for (const key of ['t', 'x', 'y']) {
+    assert.ok(Math.abs(actual[key] - expected[key]) <= 1e-9, `${label}: ${key} ${actual[key]}, C++ says ${expected[key]}`);
+  }
+}
+
+test('Path answers as the C++ library, one query and many', () => {
+  for (const d of ALL_PATHS) {
+    const path = new quillfen.Path(d);
+    const pairs = pathQueries(300, 22);
+    const got = path.nearestPoints(pairs);
+    assert.ok(got.segment instanceof Int32Array && got.command instanceof Int32Array);
+    assert.ok(got.t instanceof Float64Array && got.t.length === 300);
+    const [want] = reference([{ call: 'pathNearestPoints', d, pairs: Array.from(pairs) }]);
+    const row = (answers, i) => Object.fromEntries(PATH_KEYS.map((key) => [key, answers[key][i]]));
+    for (let i = 0; i < 300; ++i) assertPathAnswer(row(got, i), row(want, i), hasArcs(d), `${d.slice(0, 20)}: pair ${i}`);
+    // One at a time: as the library's single query, and as the batch.
+    const singles = reference(Array.from({ length: 60 }, (_, i) => ({ call: 'pathNearestPoint', d, q: [pairs[2 * i], pairs[2 * i + 1]] })));
+    singles.forEach((single, i) => {
+      const near = path.nearestPoint({ x: pairs[2 * i], y: pairs[2 * i + 1] });
+      assertPathAnswer(near, single, hasArcs(d), `${d.slice(0, 20)}: query ${i}`);
+      assertSameBits(near, row(got, i), `${d.slice(0, 20)}: query ${i} against the batch`);
+    });
+    assert.equal(path.nearestPoints(new Float64Array(0)).segment.length, 0);
+    path.dispose();
+  }
+});
+
+test('Path pointsWithin answers as the C++ library, nearest first', () => {
+  for (const d of ALL_PATHS) {
+    const path = new quillfen.Path(d);
+    const pairs = pathQueries(20, 7);
+    const questions = [];
+    for (let i = 0; i < 20; ++i) {
+      for (const radius of [0, 5, 30, 1000]) questions.push({ call: 'pathPointsWithin', d, q: [pairs[2 * i], pairs[2 * i + 1]], radius });
+    }
+    questions.push({ call: 'pathPointsWithin', d, q: [10, 80], radius: 0 }); // on a corner
+    reference(questions).forEach((want, i) => {
+      const { q, radius } = questions[i];
+      const hits = path.pointsWithin({ x: q[0], y: q[1] }, radius);
+      assert.equal(hits.length, want.length, `${d.slice(0, 20)}: question ${i}`);
+      hits.forEach((hit, k) => assertPathAnswer(hit, want[k], hasArcs(d), `${d.slice(0, 20)}: question ${i}, hit ${k}`));
+      hits.slice(1).forEach((hit, k) => assert.ok(hits[k].distance <= hit.distance));
+    });
+    path.dispose();
+  }
+});
+
+test('a path of no segments answers segment -1 at infinite distance', () => {
+  const path = new quillfen.Path('M 5 5 m 1 1'); // movetos draw nothing
+  assert.deepEqual(path.nearestPoint({ x: 0, y: 0 }), { segment: -1, command: -1, t: 0, x: 0, y: 0, distance: Infinity });
+  assert.deepEqual(path.pointsWithin({ x: 0, y: 0 }, 100), []);
+  assert.deepEqual(Array.from(path.nearestPoints(new Float64Array(4)).segment), [-1, -1]);
+  path.dispose();
+});
+
+test('dispose frees the path: a disposed path throws, and paths made and disposed take no memory', () => {
+  const path = new quillfen.Path('M0 0 L 10 0');
+  path.dispose();
+  path.dispose(); // a second time does nothing
+  for (const use of [() => path.nearestPoint({ x: 1, y: 1 }), () => path.nearestPoints(new Float64Array(2)),
+    () => path.pointsWithin({ x: 1, y: 1 }, 1)]) {
+    assert.throws(use, (e) => e.constructor === Error && /^Path: used after dispose\(\)/.test(e.message));
+  }
+  // 150 of these paths kept would take some 27 MB of WebAssembly memory, more than it
+  // starts with; disposed, each one's memory is the next one's.
+  const d = flower(1000);
+  new quillfen.Path(d).dispose();
+  const before = process.memoryUsage().external;
+  for (let i = 0; i < 150; ++i) {
+    const p = new quillfen.Path(d);
+    p.pointsWithin({ x: 150, y: 150 }, 1000);
+    p.dispose();
+  }
+  const grown = process.memoryUsage().external - before;
+  assert.ok(grown < 4e6, `the WebAssembly memory grew by ${grown} bytes`);
 });
 
 test('the package imports by its name through package.json', async () => {

@@ -87,18 +87,22 @@ def test_nearest_points_answers_as_the_library_batch_and_single_calls():
     assert empty["t"].shape == (0,) and empty["point"].shape == (0, 2)
 
 
-def test_a_batch_lets_other_threads_run():
+@pytest.mark.parametrize("batch", [
+    lambda queries: quillfen.nearest_points(pairs(SCENES[1][0]), queries),
+    lambda queries: quillfen.Path("M0 0 C 3 -2 7 -2 10 0 L 10 10 H 0 Z").nearest_points(queries),
+], ids=["curve", "path"])
+def test_a_batch_lets_other_threads_run(batch):
     """While a long batch runs, the main thread keeps running Python: it is never held up
     for most of the batch, as it would be if the batch kept the GIL."""
     queries = np.random.default_rng(1).uniform(-400, 400, size=(1_000_000, 2))
     timing = {}
 
-    def batch():
+    def run():
         start = time.perf_counter()
-        quillfen.nearest_points(pairs(SCENES[1][0]), queries)
+        batch(queries)
         timing["batch"] = time.perf_counter() - start
 
-    worker = threading.Thread(target=batch)
+    worker = threading.Thread(target=run)
     longest_gap, last = 0.0, time.perf_counter()
     worker.start()
     while worker.is_alive():
@@ -123,6 +127,7 @@ def test_search_nearest_answers_and_counts_as_the_library(bound):
 
 
 CURVE = [[0, 0], [10, 20], [20, 20], [30, 0]]
+PATH = quillfen.Path("M0 0 L 10 0")
 
 
 @pytest.mark.parametrize("call, message", [
@@ -149,6 +154,23 @@ CURVE = [[0, 0], [10, 20], [20, 20], [30, 0]]
      "curve: expected four points, shape (4, 2), got shape (3, 2)"),
     (lambda: quillfen.search_nearest(CURVE, (0, 0), bound="circle"),
      "bound: expected 'capsule' or 'box', got 'circle'"),
+    # A path: the reader's own words, the byte they name counted from 0.
+    (lambda: quillfen.Path("M0 0 L 10"), "d: byte 9: expected a number"),
+    (lambda: quillfen.Path(" \n"), "d: byte 2: expected a moveto (M or m); the path data is empty"),
+    (lambda: quillfen.Path("L 1 1"), "d: byte 0: expected a moveto (M or m) at the start"),
+    (lambda: quillfen.Path("M0 0 l 999999 0 1.5 0"),
+     "d: byte 16: the point lies beyond the coordinate bound (1e6)"),
+    (lambda: PATH.nearest_point((0, math.inf)), "q[1]: not finite: inf"),
+    (lambda: PATH.nearest_points([[1, 2], [3, 2e6]]),
+     "queries[1][1]: beyond the coordinate bound of 1e6: 2e+06"),
+    (lambda: PATH.nearest_points([1, 2]), "queries: expected points, shape (N, 2), got shape (2,)"),
+    (lambda: PATH.points_within((0, 0, 0), 1), "q: expected a point, shape (2,), got shape (3,)"),
+    (lambda: PATH.points_within((0, 0), -0.5),
+     "radius: expected a distance (a finite number from 0 up), got -0.5"),
+    (lambda: PATH.points_within((0, 0), math.nan),
+     "radius: expected a distance (a finite number from 0 up), got nan"),
+    (lambda: PATH.points_within((0, 0), math.inf),
+     "radius: expected a distance (a finite number from 0 up), got inf"),
 ])
 def test_bad_input_raises_value_error_naming_the_argument(call, message):
     with pytest.raises(ValueError) as raised:
@@ -173,3 +195,81 @@ def test_install_puts_the_module_where_the_interpreter_looks(tmp_path):
                          env={"PYTHONPATH": site}, capture_output=True, text=True, check=True,
                          timeout=60).stdout
     assert out.strip().startswith(site)
+
+
+# Paths: the shared ones, and a many-sided flower of lines, quadratics and cubics whose
+# index is several levels deep.
+def flower(sides=240):
+    def point(k):
+        a = 2 * math.pi * k / sides
+        r = 100 + 40 * math.cos(5 * a)
+        return "%.3f %.3f" % (150 + r * math.cos(a), 150 + r * math.sin(a))
+
+    parts = ["M" + point(0)]
+    for k in range(1, sides + 1):
+        kind = k % 3
+        parts.append("L" + point(k) if kind == 0 else
+                     "Q" + point(k - 0.5) + " " + point(k) if kind == 1 else
+                     "C" + point(k - 0.7) + " " + point(k - 0.3) + " " + point(k))
+    return " ".join(parts) + "Z"
+
+
+PATHS = [d for d, _ in json.loads((HERE.parent / "bindings" / "paths.json").read_text())["paths"]]
+PATHS.append(flower())
+
+
+def path_queries(count, seed):
+    rng = np.random.default_rng(seed)
+    return np.round(rng.uniform(-50, 350, size=(count, 2)), 1)
+
+
+PATH_KEYS = ("segment", "command", "t", "x", "y", "distance")
+
+
+def path_answer_bits(answer):
+    return [bits(float(answer[k])) if k not in ("segment", "command") else answer[k]
+            for k in PATH_KEYS]
+
+
+@pytest.mark.parametrize("d", PATHS, ids=lambda d: d[:24])
+def test_path_answers_as_the_library_to_the_bit(d):
+    path = quillfen.Path(d)
+    queries = path_queries(300, 22)
+    want = reference([{"call": "pathNearestPoints", "d": d, "pairs": queries.ravel().tolist()}])[0]
+    got = path.nearest_points(queries)
+    assert set(got) == {"t", "point", "distance", "segment", "command"}
+    assert got["segment"].dtype == np.int32 and got["point"].shape == (300, 2)
+    for key, column in (("t", got["t"]), ("x", got["point"][:, 0]), ("y", got["point"][:, 1]),
+                        ("distance", got["distance"])):
+        assert np.array_equal(column.view(np.uint64),
+                              np.array(want[key], dtype=np.float64).view(np.uint64)), key
+    for key in ("segment", "command"):
+        assert got[key].tolist() == want[key], key
+    # One query at a time, as the library answers it, and as the batch did.
+    singles = reference([{"call": "pathNearestPoint", "d": d, "q": q} for q in queries[:60].tolist()])
+    for i, (q, single) in enumerate(zip(queries[:60], singles)):
+        near = path.nearest_point(q)
+        assert isinstance(near, quillfen.PathNearestPoint) and near._fields == PATH_KEYS
+        assert [bits(v) if isinstance(v, float) else v for v in near] == path_answer_bits(single), i
+        assert list(near) == [got["segment"][i], got["command"][i], got["t"][i],
+                              got["point"][i, 0], got["point"][i, 1], got["distance"][i]], i
+
+
+@pytest.mark.parametrize("d", PATHS, ids=lambda d: d[:24])
+def test_points_within_answers_as_the_library_nearest_first(d):
+    path = quillfen.Path(d)
+    questions = [{"call": "pathPointsWithin", "d": d, "q": q, "radius": radius}
+                 for q in path_queries(20, 7).tolist() + [[10, 80], [150, 150]]
+                 for radius in (0, 5, 30, 1000)]
+    for question, want in zip(questions, reference(questions)):
+        hits = path.points_within(question["q"], question["radius"])
+        assert [path_answer_bits(h._asdict()) for h in hits] == \
+            [path_answer_bits(w) for w in want], question
+        assert [(h.distance, h.segment) for h in hits] == sorted((h.distance, h.segment) for h in hits)
+
+
+def test_a_path_of_no_segments_answers_none():
+    path = quillfen.Path("M 5 5 m 1 1")  # movetos draw nothing
+    assert path.nearest_point((0, 0)) == (-1, -1, 0.0, 0.0, 0.0, math.inf)
+    assert path.points_within((0, 0), 100) == []
+    assert path.nearest_points(np.zeros((2, 2)))["segment"].tolist() == [-1, -1]
