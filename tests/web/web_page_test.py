@@ -822,6 +822,16 @@ class SmallDenseScreenTest(BrowserCase):
         self.assertAlmostEqual(q[1], 160 + 40 / scale, delta=2)
         self.assertEqual(q, [int(q[0]), int(q[1])])  # whole units at 1:1
 
+    def test_path_mode_fits_as_well(self):
+        self.open()
+        self.driver.find_element(By.ID, "mode-path").click()
+        self.driver.find_element(By.CSS_SELECTOR, '#samples button[data-sample="@"]').click()
+        self.settle()
+        self.assertEqual(self.js(
+            "const e = document.documentElement, p = document.getElementById('panel');"
+            "return [e.scrollWidth <= innerWidth, e.scrollHeight <= innerHeight,"
+            " p.scrollHeight <= p.clientHeight];"), [True, True, True])
+
 
 class PhoneTest(BrowserCase):
     """A 390 x 844 phone with a touch screen (Chromium's touch emulation)."""
