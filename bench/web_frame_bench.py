@@ -7,6 +7,9 @@ For each scene, draws FRAMES frames (after a warm-up) through quillfen.drawNow()
 times each with performance.now(): "draw" is the search plus every canvas call until
 they return; "draw + raster" also reads one pixel back, which makes Chromium rasterize
 the frame's drawing before it answers. Prints the median and the 95th percentile.
+
+Then steps through the worst scene's search as a scrubbing slider does: every step from
+0 to the end, each shown with quillfen.setStep(k) and drawn at once, pixel read back.
 """
 import shutil
 import socket
@@ -37,6 +40,24 @@ for (let i = 0; i < warmUp + frames; ++i) {
   const t1 = performance.now();
   if (i >= warmUp) times.push(t1 - t0);
 }
+return times;
+"""
+
+STEPPING = """
+const ctx = document.getElementById('canvas').getContext('2d');
+const n = quillfen.figures().expansions;
+const times = [];
+for (let round = 0; round < 2; ++round) {
+  for (let k = 0; k <= n; ++k) {
+    const t0 = performance.now();
+    quillfen.setStep(k);
+    quillfen.drawNow();
+    ctx.getImageData(0, 0, 1, 1);
+    const t1 = performance.now();
+    if (round > 0) times.push(t1 - t0);
+  }
+}
+quillfen.setStep(n);
 return times;
 """
 
@@ -89,6 +110,12 @@ def main():
                 times = driver.execute_script(TIMING, frames, WARM_UP, read_back)
                 row += [statistics.median(times), percentile(times, 95)]
             print("%-32s %14.3f %14.3f %14.3f %14.3f" % (name, *row))
+        name, points, shape = SCENES[-1]
+        driver.execute_script("quillfen.setScene(arguments[0], arguments[1], false);",
+                              points, shape)
+        times = driver.execute_script(STEPPING)
+        print("stepping through %s, %d steps: step + draw + raster median %.3f, p95 %.3f" % (
+            name, len(times), statistics.median(times), percentile(times, 95)))
     finally:
         driver.quit()
         server.terminate()

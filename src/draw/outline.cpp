@@ -92,6 +92,13 @@ void drawRoundedBox(Canvas& canvas, const Point2& p0, const Point2& p1, double r
 }
 }  // namespace
 
+void drawRegion(Canvas& canvas, Bound bound, const SearchNode& node) {
+    if (bound == Bound::Box)
+        drawRoundedBox(canvas, node.p0, node.p1, node.radius);
+    else
+        drawCapsule(canvas, node.p0, node.p1, node.radius);
+}
+
 void drawOutline(Canvas& canvas, const OutlineStyle& style, int& outlineCount,
                  const SearchNode& node) {
     if (style.hidden) return;
@@ -99,10 +106,7 @@ void drawOutline(Canvas& canvas, const OutlineStyle& style, int& outlineCount,
     const int k = outlineCount++;
     canvas.setColor(style.colors == OutlineColors::ByLevel ? levelOutlineColor(node.level)
                                                            : outlineColor(k));
-    if (style.bound == Bound::Box)
-        drawRoundedBox(canvas, node.p0, node.p1, node.radius);
-    else
-        drawCapsule(canvas, node.p0, node.p1, node.radius);
+    drawRegion(canvas, style.bound, node);
 }
 
 }  // namespace quillfen

@@ -47,6 +47,9 @@ struct OutlineStyle {
     OutlineColors colors = OutlineColors::ByOrder;
 };
 
+// Draws node's region in the given bound with the canvas's current colour and width.
+void drawRegion(Canvas& canvas, Bound bound, const SearchNode& node);
+
 // Draws node's region unless the style hides outlines; then advances outlineCount.
 void drawOutline(Canvas& canvas, const OutlineStyle& style, int& outlineCount,
                  const SearchNode& node);

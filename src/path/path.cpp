@@ -131,6 +131,7 @@ public:
         : nodes_(path.nodes().data()),
           items_(path.items().data()),
           segments_(path.segments().data()),
+          prepared_(path.preparedCubics().data()),
           q_(q),
           slack_(path.roundingSlack()),
           sink_(sink) {}
@@ -190,12 +191,14 @@ private:
             offer(node.first, boxBound(nodes_[node.first].box, q_));
             offer(node.first + 1, boxBound(nodes_[node.first + 1].box, q_));
         } else {
+            // reachSquared(sqrt(x)) rises with x, so the nearest end's reach is the
+            // least: one square root per leaf.
+            double ends = INFINITE;
             for (int i = node.first; i < node.first + node.count; ++i) {
                 const Segment& s = segments_[items_[i].segment];
-                const double ends =
-                    std::min(lengthSquared(s.p[0] - q_), lengthSquared(end(s) - q_));
-                reach_ = std::min(reach_, reachSquared(std::sqrt(ends), slack_));
+                ends = std::min({ends, lengthSquared(s.p[0] - q_), lengthSquared(end(s) - q_)});
             }
+            reach_ = std::min(reach_, reachSquared(std::sqrt(ends), slack_));
             for (int i = node.first; i < node.first + node.count; ++i)
                 offer(~i, boxBound(items_[i].box, q_));
         }
@@ -204,7 +207,9 @@ private:
     void solve(const PathItem& item) {
         ++solved_;
         sink_.solved(item);
-        const SegmentNearest n = segmentNearest(segments_[item.segment], q_);
+        const SegmentNearest n = item.prepared >= 0
+                                     ? preparedCubicNearest(prepared_[item.prepared], q_)
+                                     : segmentNearest(segments_[item.segment], q_);
         if (better(n, item.segment, best_))
             best_ = {n, item.segment, reachSquared(n.distance, slack_)};
         reach_ = std::min(reach_, best_.squared);
@@ -244,6 +249,7 @@ private:
     const PathNode* nodes_;
     const PathItem* items_;
     const Segment* segments_;
+    const PreparedCubic* prepared_;
     Point2 q_;
     double slack_;
     Sink& sink_;
@@ -277,8 +283,15 @@ Path::Path(std::vector<Segment> segments, int commandCount)
         for (const Segment& s : segments_) commandCount_ = std::max(commandCount_, s.command + 1);
     if (n == 0) return;
     items_.reserve(segments_.size());
-    for (int i = 0; i < n; ++i)
-        items_.push_back({segmentBounds(segments_[static_cast<std::size_t>(i)]), i});
+    for (int i = 0; i < n; ++i) {
+        const Segment& s = segments_[static_cast<std::size_t>(i)];
+        int prepared = -1;
+        if (s.kind == SegmentKind::Cubic) {
+            prepared = static_cast<int>(prepared_.size());
+            prepared_.push_back(prepareCubic({{s.p[0], s.p[1], s.p[2], s.p[3]}}));
+        }
+        items_.push_back({segmentBounds(s), i, prepared});
+    }
     nodes_.reserve(2 * segments_.size());
     nodes_.push_back({});
     // Iterative build over (node, begin, end) ranges of items_.
@@ -373,9 +386,14 @@ std::size_t pointsWithin(const Path& path, Point2 q, double radius, std::span<Pa
             }
             continue;
         }
-        const int index = items[static_cast<std::size_t>(~r)].segment;
+        const PathItem& item = items[static_cast<std::size_t>(~r)];
+        const int index = item.segment;
         const Segment& segment = segments[static_cast<std::size_t>(index)];
-        const SegmentNearest n = segmentNearest(segment, q);
+        const SegmentNearest n =
+            item.prepared >= 0
+                ? preparedCubicNearest(
+                      path.preparedCubics()[static_cast<std::size_t>(item.prepared)], q)
+                : segmentNearest(segment, q);
         if (!(n.distance <= radius)) continue;
         const PathNearest hit = {index, segment.command, n.t, n.point, n.distance, 0, 0};
         ++count;

@@ -36,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../search/exact.h"
 #include "path_data.h"
 #include "segment.h"
 
@@ -62,10 +63,12 @@ struct PathNode {
     int count;
 };
 
-// A segment's place in leaf order: its box and its index in the path.
+// A segment's place in leaf order: its box, its index in the path and, for a cubic, the
+// index of its prepared form (preparedCubics(); -1 for other kinds).
 struct PathItem {
     Box2 box;
     int segment;
+    int prepared;
 };
 
 class Path {
@@ -79,6 +82,9 @@ public:
     std::span<const Segment> segments() const { return segments_; }
     std::span<const PathNode> nodes() const { return nodes_; }
     std::span<const PathItem> items() const { return items_; }
+    // Each cubic's part of the exact solver that does not depend on q, made once here
+    // rather than for every query that solves it.
+    std::span<const PreparedCubic> preparedCubics() const { return prepared_; }
     int commandCount() const { return commandCount_; }
     // The box of every segment (empty, lo > hi, for a path of none).
     Box2 bounds() const { return nodes_.empty() ? Box2{{1, 1}, {0, 0}} : nodes_[0].box; }
@@ -90,6 +96,7 @@ private:
     std::vector<Segment> segments_;
     std::vector<PathNode> nodes_;
     std::vector<PathItem> items_;
+    std::vector<PreparedCubic> prepared_;
     int commandCount_ = 0;
     double roundingSlack_ = 0.0;
 };

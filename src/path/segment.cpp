@@ -342,6 +342,10 @@ Box2 segmentBounds(const Segment& s) {
 }
 
 SegmentNearest cubicNearest(const Cubic& curve, Point2 q) {
+    return preparedCubicNearest(prepareCubic(curve), q);
+}
+
+SegmentNearest preparedCubicNearest(const PreparedCubic& curve, Point2 q) {
     const NearestPoint answer = nearestPoint(curve, q);
     return {answer.point, answer.t, answer.distance};
 }

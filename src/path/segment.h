@@ -30,6 +30,7 @@
 
 #include "../curve/cubic.h"
 #include "../curve/point2.h"
+#include "../search/exact.h"
 
 namespace quillfen {
 
@@ -82,7 +83,9 @@ Box2 segmentBounds(const Segment& segment);
 // The exact nearest point of the segment to q (see the top of this file).
 SegmentNearest segmentNearest(const Segment& segment, Point2 q);
 
-// The core's cubic solver, called in one place.
+// The core's cubic solver, called in one place; the second form on a curve prepared
+// beforehand (the same answer to the bit).
 SegmentNearest cubicNearest(const Cubic& curve, Point2 q);
+SegmentNearest preparedCubicNearest(const PreparedCubic& curve, Point2 q);
 
 }  // namespace quillfen

@@ -43,7 +43,7 @@ Json stepJson(const SearchTrace& trace, const TraceStep& step) {
 
 }  // namespace
 
-std::string appendTraceKeys(std::string reportLine, const SearchTrace& trace) {
+std::string formatTraceKeys(const SearchTrace& trace) {
     Json steps = Json::array();
     for (int i = 0; i < trace.stepCount; ++i) steps.push_back(stepJson(trace, trace.steps[i]));
     Json keys;
@@ -51,13 +51,25 @@ std::string appendTraceKeys(std::string reportLine, const SearchTrace& trace) {
     keys["trace"] = std::move(steps);
     keys["end"] = {{"reason", trace.endedFinest ? "finest" : "empty"},
                    {"piece", trace.endedFinest ? pieceJson(trace.nodes[trace.endNode]) : Json()}};
+    return dumpReportLine(keys);
+}
+
+std::string appendTraceKeys(std::string reportLine, const SearchTrace& trace) {
     // Both are objects: the line's closing brace gives way to the trace's members.
-    const std::string members = keys.dump();
+    const std::string members = formatTraceKeys(trace);
     if (reportLine.empty() || reportLine.back() != '}') return reportLine;
     reportLine.pop_back();
     reportLine += ',';
     reportLine.append(members, 1, std::string::npos);
     return reportLine;
+}
+
+std::string formatTraceQueue(const SearchTrace& trace, int k) {
+    int queue[QUEUE_CAPACITY];
+    const int count = traceQueueAt(trace, k, queue);
+    Json pieces = Json::array();
+    for (int i = 0; i < count; ++i) pieces.push_back(pieceJson(trace.nodes[queue[i]]));
+    return dumpReportLine(pieces);
 }
 
 }  // namespace quillfen

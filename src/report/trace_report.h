@@ -21,6 +21,13 @@
 
 namespace quillfen {
 
+// The trace's three keys as one JSON object, {"start": ..., "trace": ..., "end": ...}.
+std::string formatTraceKeys(const SearchTrace& trace);
+
+// The pieces waiting in the queue at step k (traceQueueAt), smallest key first, as a
+// JSON array of PIECE objects.
+std::string formatTraceQueue(const SearchTrace& trace, int k);
+
 // `reportLine` (one JSON object, as formatReport prints it) with the trace's three keys
 // added at its end.
 std::string appendTraceKeys(std::string reportLine, const SearchTrace& trace);

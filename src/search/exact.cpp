@@ -638,13 +638,9 @@ constexpr double SCALE_BELOW = 0x1p-100;
 // of the answer; the scale then only needs to keep the arithmetic finite.
 constexpr int MAX_SCALE_EXPONENT = 400;
 
-double scaleFor(const Cubic& curve) {
-    double longest = 0.0;
-    for (int j = 0; j < 3; ++j) {
-        const Point2 leg = curve.p[j + 1] - curve.p[j];
-        longest = std::max({longest, std::fabs(leg.x), std::fabs(leg.y)});
-    }
-    if (!(longest < SCALE_BELOW) || longest == 0.0) return 1.0;
+// The scale for a curve whose longest leg coordinate is `longest`: out of line, since
+// only tiny curves need it.
+[[gnu::noinline]] double scaleFor(double longest) {
     return std::ldexp(1.0, std::min(-std::ilogb(longest), MAX_SCALE_EXPONENT));
 }
 
@@ -653,11 +649,22 @@ double scaleFor(const Cubic& curve) {
 PreparedCubic prepareCubic(const Cubic& curve) {
     PreparedCubic pc{};
     pc.curve = curve;
-    pc.scale = scaleFor(curve);
-    pc.unscale = 1.0 / pc.scale;
     const Point2* p = curve.p;
+    Point2 legs[3];
+    double longest = 0.0;
     for (int j = 0; j < 3; ++j) {
-        const Point2 leg = (p[j + 1] - p[j]) * pc.scale;
+        legs[j] = p[j + 1] - p[j];
+        longest = std::max(longest, std::max(std::fabs(legs[j].x), std::fabs(legs[j].y)));
+    }
+    pc.scale = 1.0;
+    pc.unscale = 1.0;
+    if (longest < SCALE_BELOW && longest > 0.0) {
+        pc.scale = scaleFor(longest);
+        pc.unscale = 1.0 / pc.scale;
+        for (Point2& leg : legs) leg = leg * pc.scale;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const Point2 leg = legs[j];
         pc.legs[j] = leg;
         pc.legs3[j] = 3.0 * leg;
         pc.legs4[j] = 4.0 * leg;

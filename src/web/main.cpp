@@ -9,6 +9,11 @@
 // only when the scene, the view or the screen's pixel ratio changed since the last one.
 // After each frame the page is told (Module.onFrameDrawn) and reads the figures, which
 // the module reports as quillfen-frame does (qf_report).
+//
+// The step view shows one step of the search instead of its end: the search of the
+// scene shown is recorded (search_trace.h) when the page first asks for a step, into
+// fixed storage, and a step is drawn from the record (draw/step_frame.h). The last step
+// is the frame itself, drawn as always; opening or changing the scene shows it again.
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -25,6 +30,7 @@
 #include "draw/affine_canvas.h"
 #include "draw/frame.h"
 #include "draw/path_frame.h"
+#include "draw/step_frame.h"
 #include "interact/input.h"
 #include "interact/path_input.h"
 #include "interact/scene.h"
@@ -32,8 +38,10 @@
 #include "path/path.h"
 #include "report/path_report.h"
 #include "report/report.h"
+#include "report/trace_report.h"
 #include "search/figures.h"
 #include "search/search.h"
+#include "search/search_trace.h"
 #include "web/web_canvas.h"
 
 // JavaScript bodies: clang-format would take them for C++ and split their operators.
@@ -133,6 +141,20 @@ struct PathFigureCache {
     PathFrame frame{};
 };
 PathFigureCache gPathFigures;
+// The step view: the recorded search of the scene shown, and the step on the canvas.
+struct StepView {
+    bool recorded = false;  // gTrace holds the search of `scene`
+    Scene scene;            // the scene whose search the step belongs to
+    int step = -1;          // the step shown; -1 for the last, the frame itself
+    int markedNode = -1;    // the piece the page's pointer marks, or -1
+    int generation = 0;     // counts the records and returns to the last step
+};
+StepView gStep;
+SearchTrace gTrace;
+reference::ReferenceState gTraceState;
+// The texts qf_trace and qf_step_queue returned last.
+std::string gTraceText;
+std::string gQueueText;
 
 bool sameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -195,6 +217,33 @@ const PathFrame& pathFigures() {
     return gPathFigures.frame;
 }
 
+// Back to the last step, the record dropped: a scene was opened.
+void showLastStep() {
+    gStep.recorded = false;
+    gStep.step = -1;
+    gStep.markedNode = -1;
+    ++gStep.generation;
+    gDrawn.valid = false;
+}
+
+// A step belongs to the search it was taken from: once the curve, Q or the bound
+// differ, the last step of the new search is shown.
+void followScene() {
+    if (gStep.recorded && !sameSearch(gStep.scene, gScene)) showLastStep();
+}
+
+// The record of the current scene's search, made when first needed.
+const SearchTrace& currentTrace() {
+    followScene();
+    if (!gStep.recorded) {
+        recordSearchTrace(gTrace, gTraceState, cubicOf(gScene), queryPoint(gScene), gScene.bound,
+                          gTable);
+        gStep.recorded = true;
+        gStep.scene = gScene;
+    }
+    return gTrace;
+}
+
 void drawNow() {
     if (gPathMode) {
         gCanvas.beginFrame(gScene, gPathView);
@@ -204,9 +253,14 @@ void drawNow() {
         gCanvas.endFrame();
         return;
     }
+    followScene();
     gCanvas.beginFrame(gScene, gView);
-    drawFrame(gCanvas, cubicOf(gScene), queryPoint(gScene),
-              {gScene.bound, gScene.hideOutlines, gOutlineColors}, gTable, gSearch);
+    const OutlineStyle style = {gScene.bound, gScene.hideOutlines, gOutlineColors};
+    if (gStep.step >= 0)
+        drawTraceStep(gCanvas, cubicOf(gScene), currentTrace(), gStep.step, style, gTable,
+                      gStep.markedNode);
+    else
+        drawFrame(gCanvas, cubicOf(gScene), queryPoint(gScene), style, gTable, gSearch);
     gCanvas.endFrame();
 }
 
@@ -352,6 +406,7 @@ EMSCRIPTEN_KEEPALIVE const char* qf_set_scene_text(const char* text, int length,
     gSceneError = parsed.error;
     if (gSceneError.empty()) {
         applyNumbers(parsed.numbers.data(), box, hidden);
+        showLastStep();
         requestFrame();
     }
     return gSceneError.c_str();
@@ -363,6 +418,7 @@ EMSCRIPTEN_KEEPALIVE int qf_set_scene_numbers(const double* numbers, int box, in
     for (int i = 0; i < SCENE_NUMBER_COUNT; ++i)
         if (!withinCoordinateBound(numbers[i])) return i;
     applyNumbers(numbers, box, hidden);
+    showLastStep();
     requestFrame();
     return -1;
 }
@@ -376,10 +432,12 @@ EMSCRIPTEN_KEEPALIVE void qf_set_flags(int box, int hidden) {
 // The reset button: what the right button does (in path mode: Q back to the middle of
 // the path's box).
 EMSCRIPTEN_KEEPALIVE void qf_reset() {
-    if (gPathMode)
+    if (gPathMode) {
         resetPathQuery();
-    else
+    } else {
         handleMouse(gScene, gView, MouseButton::Right, ButtonState::Down, 0, 0);
+        showLastStep();
+    }
     requestFrame();
 }
 
@@ -569,6 +627,60 @@ EMSCRIPTEN_KEEPALIVE const char* qf_path_report() {
                       ",\"regions\":" + std::to_string(f.regions) +
                       ",\"pruned\":" + std::to_string(f.pruned) + "}";
     return gPathReportLine.c_str();
+}
+
+// ---- the step view ----
+
+// The step shown, or -1 for the last (the frame itself).
+EMSCRIPTEN_KEEPALIVE int qf_step() {
+    followScene();
+    return gStep.step;
+}
+
+// Changes whenever the step view turns to a new search or back to its last step: what
+// the page read of the record before is stale.
+EMSCRIPTEN_KEEPALIVE int qf_step_generation() {
+    followScene();
+    return gStep.generation;
+}
+
+// Shows step k (0 <= k <= qf_step_count()); returns 0, leaving the step as it was, for
+// any other k.
+EMSCRIPTEN_KEEPALIVE int qf_set_step(int k) {
+    const SearchTrace& trace = currentTrace();
+    if (k < 0 || k > trace.stepCount) return 0;
+    gStep.step = k == trace.stepCount ? -1 : k;
+    gStep.markedNode = -1;
+    gDrawn.valid = false;
+    requestFrame();
+    return 1;
+}
+
+// Marks the piece on row `row` of the queue shown (qf_step_queue), or none for -1.
+EMSCRIPTEN_KEEPALIVE void qf_step_mark(int row) {
+    const SearchTrace& trace = currentTrace();
+    static int queue[QUEUE_CAPACITY];
+    const int count = traceQueueAt(trace, gStep.step < 0 ? trace.stepCount : gStep.step, queue);
+    const int node = row >= 0 && row < count ? queue[row] : -1;
+    if (node == gStep.markedNode) return;
+    gStep.markedNode = node;
+    gDrawn.valid = false;
+    requestFrame();
+}
+
+// The search of the scene shown as quillfen-frame --trace adds it: one JSON object with
+// the keys start, trace and end.
+EMSCRIPTEN_KEEPALIVE const char* qf_trace() {
+    gTraceText = formatTraceKeys(currentTrace());
+    return gTraceText.c_str();
+}
+
+// The pieces waiting at the step shown, smallest key first: a JSON array of
+// {t0, t1, level, key}.
+EMSCRIPTEN_KEEPALIVE const char* qf_step_queue() {
+    const SearchTrace& trace = currentTrace();
+    gQueueText = formatTraceQueue(trace, gStep.step < 0 ? trace.stepCount : gStep.step);
+    return gQueueText.c_str();
 }
 
 // Draws the frame now, whether or not anything changed: the benchmark's entry.

@@ -15,6 +15,7 @@
 
 #include "counting_allocator.h"
 #include "draw/frame.h"
+#include "draw/step_frame.h"
 #include "interact/scene.h"
 
 using namespace quillfen;
@@ -241,6 +242,28 @@ TEST(Allocation, TenThousandFramesAllocateNothing) {
     EXPECT_GT(mostOutlines, 100);
     EXPECT_GT(hiddenFrames, FRAME_COUNT / 4);
     EXPECT_GT(dryFrames, FRAME_COUNT / 20);
+}
+
+// The page's step view: recording a search's trace and drawing every one of its steps,
+// as scrubbing through it does, on storage fixed beforehand.
+TEST(Allocation, RecordingAndSteppingThroughATraceAllocateNothing) {
+    const std::vector<Scene> scenes = variedScenes(300);
+    auto trace = std::make_unique<SearchTrace>();
+    auto state = std::make_unique<reference::ReferenceState>();
+    NullCanvas canvas;
+    long steps = 0;
+    const AllocationCounts counts = allocationsDuring([&] {
+        for (const Scene& scene : scenes) {
+            recordSearchTrace(*trace, *state, cubicOf(scene), queryPoint(scene), scene.bound,
+                              table());
+            for (int k = 0; k <= trace->stepCount; ++k, ++steps)
+                drawTraceStep(canvas, cubicOf(scene), *trace, k, {scene.bound, scene.hideOutlines},
+                              table(), k % 3 == 0 ? 0 : -1);
+        }
+    });
+    EXPECT_EQ(counts.mallocCalls, 0u);
+    EXPECT_EQ(counts.operatorNews, 0u);
+    EXPECT_GT(steps, 3000);
 }
 
 }  // namespace

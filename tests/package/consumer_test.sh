@@ -34,10 +34,11 @@ echo "== symbols of the installed libraries"
 # Every symbol a library defines (upper-case types are the global ones) must be the
 # project's own in namespace quillfen, the standard library's inline code, or the
 # compiler's reference to the exception personality routine. A function template's
-# instance demangles with its return type first ("void quillfen::f<true>(...)").
+# instance demangles with its return type first ("void quillfen::f<true>(...)", or
+# "int* std::__unguarded_partition_pivot<...>(...)" from a std::sort).
 strays=$(find "$work/prefix" -name 'libquillfen_*.a' -print0 | xargs -0 nm -C --defined-only \
   | awk '$2 ~ /^[A-Z]$/ { $1 = ""; $2 = ""; print substr($0, 3) }' \
-  | grep -v -E '^((void|bool|int|double) )?(quillfen::|std::)' \
+  | grep -v -E '^((void|bool|int|double)\*? )?(quillfen::|std::)' \
   | grep -v -E '^((typeinfo|typeinfo name|vtable|guard variable) for quillfen::|DW\.ref\.__gxx_personality_v0$)' || true)
 if [[ -n "$strays" ]]; then
   echo "FAIL: symbols outside namespace quillfen:"

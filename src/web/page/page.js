@@ -17,7 +17,10 @@ var quillfenPage = (function () {
 
   var module = null;
   var api = { ready: false, frames: 0, figures: figures, setScene: setScene, drawNow: drawNow,
+              trace: trace, setStep: setStep,
               mode: currentMode, setMode: setMode, pathFigures: pathFigures, setPath: setPath };
+  // The step shown: 0 before the first split, the search's expansions at its end.
+  Object.defineProperty(api, 'step', { enumerable: true, get: function () { return shownStep(); } });
   window.quillfen = api;
 
   function $(id) { return document.getElementById(id); }
@@ -270,6 +273,7 @@ var quillfenPage = (function () {
 
   // Switches the module and the panel; the first time, the first sample is read.
   function enterMode(mode) {
+    if (mode === 'path') stopPlaying();
     if (mode === 'path' && pathText() === '') readPathText(quillfenSamples.samples[0].path);
     module._qf_set_mode(mode === 'path' ? 1 : 0);
     document.body.classList.toggle('path-mode', mode === 'path');
@@ -443,6 +447,7 @@ var quillfenPage = (function () {
     setZoomText();
 
     keepLinkCurrent(linkHash(f));
+    showStep(f);
 
     api.frames += 1;
     api.ready = true;
@@ -689,6 +694,209 @@ var quillfenPage = (function () {
     });
   }
 
+  // ---- the step view: the search step by step ----
+
+  var stepRecord = { generation: -1, trace: null };  // the parsed trace of the search shown
+  var queueShown = { generation: -1, step: -1 };     // what the queue list holds
+  var playTimer = null;
+  var playGeneration = -1;
+
+  // window.quillfen.trace: the search of the scene shown, as quillfen-frame --trace adds
+  // it: {start, trace, end}. A fresh object each call.
+  function trace() {
+    if (!module) return null;
+    return JSON.parse(module.UTF8ToString(module._qf_trace()));
+  }
+
+  function stepCount() {
+    return figures().expansions;
+  }
+
+  function shownStep() {
+    if (!module) return null;
+    var k = module._qf_step();
+    return k < 0 ? stepCount() : k;
+  }
+
+  // The trace the panel reads, parsed once for each search.
+  function currentTrace() {
+    var generation = module._qf_step_generation();
+    if (stepRecord.generation !== generation || stepRecord.trace === null) {
+      stepRecord.trace = trace();
+      stepRecord.generation = module._qf_step_generation();
+    }
+    return stepRecord.trace;
+  }
+
+  // window.quillfen.setStep: shows step k, 0 <= k <= the search's expansions.
+  function setStep(k) {
+    if (!module) throw new Error('quillfen: not loaded yet');
+    var n = stepCount();
+    if (typeof k !== 'number' || !Number.isInteger(k) || k < 0 || k > n)
+      throw new RangeError('quillfen.setStep: the step must be a whole number from 0 to ' + n +
+                           ', not ' + (typeof k === 'number' ? String(k) : typeof k));
+    module._qf_set_step(k);
+  }
+
+  function stepBy(delta) {
+    var k = shownStep() + delta;
+    if (k >= 0 && k <= stepCount()) module._qf_set_step(k);
+  }
+
+  function stopPlaying() {
+    if (playTimer !== null) clearTimeout(playTimer);
+    playTimer = null;
+    setText('step-play', 'Play');
+    pressed('step-play', false);
+  }
+
+  function playTick() {
+    playTimer = null;
+    if (module._qf_step_generation() !== playGeneration) return stopPlaying();
+    var k = shownStep();
+    if (k >= stepCount()) return stopPlaying();
+    module._qf_set_step(k + 1);
+    if (k + 1 >= stepCount()) return stopPlaying();
+    playTimer = setTimeout(playTick, 1000 / Number($('step-speed').value));
+  }
+
+  // Plays from the step shown, or from the start when the end is shown.
+  function togglePlay() {
+    if (playTimer !== null) return stopPlaying();
+    if (shownStep() >= stepCount()) module._qf_set_step(0);
+    playGeneration = module._qf_step_generation();
+    setText('step-play', 'Pause');
+    pressed('step-play', true);
+    playTimer = setTimeout(playTick, 1000 / Number($('step-speed').value));
+  }
+
+  function sampleText(sample) {
+    return 't ' + numberText(sample.t) + ', ' + shortNumber(sample.distance) + ' from Q';
+  }
+
+  // Six significant digits: enough to compare a key with the best distance by eye.
+  function shortNumber(v) {
+    return numberText(Number(v.toPrecision(6)));
+  }
+
+  function pieceText(piece) {
+    return 't ' + numberText(piece.t0) + ' to ' + numberText(piece.t1);
+  }
+
+  // After every frame: the control follows the step shown, and below the end the panel
+  // tells what the step did and lists the queue.
+  function showStep(f) {
+    var n = f.expansions;
+    var k = shownStep();
+    var generation = module._qf_step_generation();
+    if (playTimer !== null && generation !== playGeneration) stopPlaying();
+    var slider = $('step-slider');
+    if (slider.max !== String(n)) slider.max = String(n);
+    if (slider.value !== String(k)) slider.value = String(k);
+    setText('step-label', k === n ? 'end (' + n + ')' : k + ' / ' + n);
+    $('step-back').disabled = k === 0;
+    $('step-forward').disabled = k === n;
+    $('step-play').disabled = n === 0;
+    var stepping = k < n;
+    $('step-view').hidden = !stepping;
+    $('panel').classList.toggle('stepping', stepping);
+    if (!stepping) return;
+
+    var t = currentTrace();
+    setText('step-number', String(k));
+    setText('step-count', String(n));
+    var reach = numberText(module._qf_search_reach());
+    var best = k === 0 ? t.start.best : t.trace[k - 1].best;
+    if (k === 0) {
+      setText('step-what', 'Nothing split yet: the whole curve waits in the queue, its key ' +
+              shortNumber(t.start.root.key) + '.');
+    } else {
+      var s = t.trace[k - 1];
+      var against = s.best ? shortNumber(s.best.distance) : reach;
+      var halves = s.children.map(function (c) {
+        var queued = c.fate === 'queued';
+        return pieceText(c) + ', key ' + shortNumber(c.key) + (queued ? ' ≤ ' : ' > ') +
+               against + ': ' + c.fate;
+      });
+      setText('step-what', 'Split ' + pieceText(s.split) + ' (level ' + s.split.level +
+              '), sampled at ' + sampleText(s.midpoint) + '. Halves: ' + halves.join('; ') + '.');
+    }
+    setText('step-best', (best ? 'Best so far: ' + sampleText(best) + '.'
+                               : 'No sample within ' + reach + ' of Q so far.') +
+            ' Next: ' + pieceText(t.trace[k].split) + '.');
+    showQueue(generation, k);
+  }
+
+  // The queue list, one row per piece waiting, rows kept and refilled from step to step.
+  function showQueue(generation, k) {
+    if (queueShown.generation === generation && queueShown.step === k) return;
+    queueShown = { generation: generation, step: k };
+    var pieces = JSON.parse(module.UTF8ToString(module._qf_step_queue()));
+    var body = $('queue-list').tBodies[0];
+    while (body.rows.length > pieces.length) body.deleteRow(-1);
+    while (body.rows.length < pieces.length) {
+      var row = body.insertRow(-1);
+      for (var c = 0; c < 4; ++c) row.insertCell(-1);
+    }
+    pieces.forEach(function (p, i) {
+      var cells = body.rows[i].cells;
+      var texts = [numberText(p.t0), numberText(p.t1), String(p.level), shortNumber(p.key)];
+      for (var c = 0; c < 4; ++c)
+        if (cells[c].textContent !== texts[c]) cells[c].textContent = texts[c];
+      body.rows[i].classList.toggle('next', i === 0);
+    });
+  }
+
+  // ← and → step, space plays or pauses, wherever the keys are not a control's own.
+  function onStepKey(e) {
+    if (!module || e.ctrlKey || e.altKey || e.metaKey || e.defaultPrevented) return;
+    if (currentMode() === 'path') return;  // a path's query has no steps
+    var tag = e.target && e.target.tagName;
+    if (tag === 'INPUT' || tag === 'SELECT' || tag === 'TEXTAREA') return;
+    if (e.key === ' ' && tag === 'BUTTON') return;
+    if (e.key === 'ArrowLeft') {
+      stopPlaying();
+      stepBy(-1);
+    } else if (e.key === 'ArrowRight') {
+      stopPlaying();
+      stepBy(1);
+    } else if (e.key === ' ') {
+      togglePlay();
+    } else {
+      return;
+    }
+    e.preventDefault();
+  }
+
+  function wireSteps() {
+    $('step-back').onclick = function () { stopPlaying(); stepBy(-1); };
+    $('step-forward').onclick = function () { stopPlaying(); stepBy(1); };
+    $('step-play').onclick = togglePlay;
+    $('step-slider').addEventListener('input', function () {
+      stopPlaying();
+      module._qf_set_step(Number($('step-slider').value));
+    });
+    window.addEventListener('keydown', onStepKey);
+    // Keys on the step controls are theirs (Enter presses a button and must not also
+    // switch the bounds), but for the stepping keys.
+    $('step-controls').addEventListener('keydown', function (e) {
+      onStepKey(e);
+      e.stopPropagation();
+    });
+    // The slider let go hands the keys back to the picture, space included.
+    $('step-slider').addEventListener('pointerup', function () { $('step-slider').blur(); });
+    var body = $('queue-list').tBodies[0];
+    body.addEventListener('pointerover', function (e) {
+      var row = e.target.closest && e.target.closest('tr');
+      if (row && row.parentNode === body) module._qf_step_mark(row.sectionRowIndex);
+    });
+    body.addEventListener('pointerleave', function () { module._qf_step_mark(-1); });
+    // A button clicked with the mouse hands the keys back to the picture.
+    Array.prototype.forEach.call(document.querySelectorAll('#step-controls button'), function (b) {
+      b.addEventListener('click', function (e) { if (e.detail > 0) b.blur(); });
+    });
+  }
+
   // A new devicePixelRatio (the page zoomed, the window moved to another screen) needs
   // a backing store of the new size.
   function watchPixelRatio() {
@@ -707,6 +915,7 @@ var quillfenPage = (function () {
       fillModuleTexts();
       fillSamples();
       wireButtons();
+      wireSteps();
       wirePointers();
       watchPixelRatio();
       // The link navigated to, as the event saw it: the address may already hold a later one.
