@@ -787,7 +787,8 @@ var quillfenPage = (function () {
   // tells what the step did and lists the queue.
   function showStep(f) {
     var n = f.expansions;
-    var k = shownStep();
+    var k = module._qf_step();
+    if (k < 0) k = n;
     var generation = module._qf_step_generation();
     if (playTimer !== null && generation !== playGeneration) stopPlaying();
     var slider = $('step-slider');
@@ -828,10 +829,18 @@ var quillfenPage = (function () {
   }
 
   // The queue list, one row per piece waiting, rows kept and refilled from step to step.
+  // The first QUEUE_ROWS are listed, the rest counted: a queue of hundreds would cost a
+  // scrubbing slider its frame rate, and the pieces that matter next come first.
+  var QUEUE_ROWS = 100;
+
   function showQueue(generation, k) {
     if (queueShown.generation === generation && queueShown.step === k) return;
     queueShown = { generation: generation, step: k };
-    var pieces = JSON.parse(module.UTF8ToString(module._qf_step_queue()));
+    var all = JSON.parse(module.UTF8ToString(module._qf_step_queue()));
+    var pieces = all.slice(0, QUEUE_ROWS);
+    var more = all.length - pieces.length;
+    setText('queue-more', more > 0 ? 'and ' + more + ' more, with larger keys' : '');
+    $('queue-more').hidden = more === 0;
     var body = $('queue-list').tBodies[0];
     while (body.rows.length > pieces.length) body.deleteRow(-1);
     while (body.rows.length < pieces.length) {
