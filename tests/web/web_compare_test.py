@@ -162,13 +162,21 @@ class CompareViewTest(CompareCase):
         self.click("compare")
         self.assertEqual(self.js("return location.hash;"), "#points=" + DEFAULT + "&shape=box")
         for link, why in (("#points=" + DEFAULT + "&compare=yes", "compare must be 1 or 0"),
-                          ("#compare=1&compare=1", "given twice")):
+                          ("#compare=1&compare=1", "given twice"),
+                          ("#path=M0,0L100,100&compare=1", "compare is a setting of a curve")):
             with self.subTest(link=link):
                 self.open(link)
                 self.assertIn(why, self.message())
                 self.assertFalse(self.comparing())
         self.open("#compare=0")
         self.assertEqual(self.message(), "")
+        self.assertFalse(self.comparing())
+        # A path has no bounds to compare: path mode leaves the view.
+        self.open("#compare=1")
+        self.click("mode-path")
+        self.assertFalse(self.driver.find_element(By.ID, "canvas-box").is_displayed())
+        self.assertNotIn("compare", self.js("return location.hash;"))
+        self.click("mode-curve")
         self.assertFalse(self.comparing())
 
 
