@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the browser edition into a folder of its own: index.html, style.css, page.js
-# and quillfen.js (the WebAssembly module inside it). Copy that folder to any static
+# Builds the browser edition into a folder of its own: index.html, style.css, page.js,
+# samples.js (the path mode's glyphs) and quillfen.js (the WebAssembly module inside it). Copy that folder to any static
 # host, or open its index.html directly.
 # Usage: build-web.sh [BUILD_DIR [SITE_DIR]]   (defaults: build-web, BUILD_DIR/site)
 set -euo pipefail

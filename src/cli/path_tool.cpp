@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 #include <ostream>
 #include <system_error>
 
@@ -13,7 +12,9 @@
 #include "cmdline/exit_status.h"
 #include "cmdline/scene_options.h"
 #include "curve/scene_text.h"
-#include "report/report.h"
+#include "draw/path_frame.h"
+#include "draw/path_svg_canvas.h"
+#include "report/path_report.h"
 
 namespace quillfen {
 namespace {
@@ -24,6 +25,8 @@ constexpr int OPTION_QUERY = FIRST_PROGRAM_OPTION + 2;
 constexpr int OPTION_BATCH = FIRST_PROGRAM_OPTION + 3;
 constexpr int OPTION_WITHIN = FIRST_PROGRAM_OPTION + 4;
 constexpr int OPTION_SVG = FIRST_PROGRAM_OPTION + 5;
+
+constexpr int SVG_SIZE = 800;  // pixels of the drawing, square
 
 // The options in the order --help lists them.
 constexpr OptionRule OPTIONS[] = {
@@ -53,7 +56,7 @@ std::string applyValue(const OptionRule& entry, std::string_view value, PathTool
             options.pathFile = value;
             return {};
         case OPTION_QUERY: {
-            const std::string error = readQuery(value, options.query);
+            const std::string error = readQueryPoint(value, options.query);
             if (!error.empty()) return "--query: " + error;
             options.queryGiven = true;
             return {};
@@ -98,23 +101,6 @@ std::string combinationError(const PathToolOptions& o) {
     if (o.svgGiven && o.withinGiven)
         return "--svg draws the nearest point; it cannot be used with --within";
     return {};
-}
-
-void appendNumber(std::string& out, double v) {
-    char buffer[32];
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    out.append(buffer, r.ptr);
-}
-
-nlohmann::ordered_json answerJson(const PathNearest& a) {
-    nlohmann::ordered_json j;
-    j["segment"] = a.segment;
-    j["command"] = a.command;
-    j["t"] = reportNumber(a.t);
-    j["x"] = reportNumber(a.point.x);
-    j["y"] = reportNumber(a.point.y);
-    j["distance"] = reportNumber(a.distance);
-    return j;
 }
 
 }  // namespace
@@ -167,35 +153,6 @@ std::string pathToolHelpText() {
     return text;
 }
 
-std::string readQuery(std::string_view text, Point2& q) {
-    // The scene reader's rules for two numbers: eight zeros make up a scene's ten.
-    std::string scene(text);
-    scene += ",0,0,0,0,0,0,0,0";
-    const SceneNumbers parsed = parseSceneNumbers(scene);
-    if (!parsed.error.empty()) {
-        const std::string_view counted = "expected 10 numbers, found ";
-        if (parsed.error.rfind(counted, 0) == 0) {
-            const int found = std::stoi(parsed.error.substr(counted.size()));
-            return "expected 2 numbers X,Y, found " + std::to_string(found - 8);
-        }
-        return parsed.error;
-    }
-    q = {parsed.numbers[0], parsed.numbers[1]};
-    return {};
-}
-
-std::string formatPathNearest(const PathNearest& answer) {
-    return dumpReportLine(answerJson(answer));
-}
-
-std::string formatPathHits(std::span<const PathNearest> hits) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const PathNearest& hit : hits) list.push_back(answerJson(hit));
-    nlohmann::ordered_json j;
-    j["hits"] = std::move(list);
-    return dumpReportLine(j);
-}
-
 std::string answerQuery(const Path& path, Point2 q, const PathToolOptions& options,
                         std::vector<PathNearest>& scratch) {
     if (!options.withinGiven) return formatPathNearest(nearestPoint(path, q));
@@ -225,7 +182,7 @@ int runPathBatch(LineReader& in, std::ostream& out, std::ostream& err, const Pat
         const std::string error =
             line.status == LineStatus::TooLong
                 ? "longer than " + std::to_string(MAX_LINE_LENGTH) + " bytes; the line was skipped"
-                : readQuery(line.text, q);
+                : readQueryPoint(line.text, q);
         if (!error.empty()) {
             out << formatLineError(lineNumber, error) << '\n';
             err << "quillfen-path: line " << lineNumber << ": " << error << '\n';
@@ -241,76 +198,7 @@ int runPathBatch(LineReader& in, std::ostream& out, std::ostream& err, const Pat
     return status;
 }
 
-namespace {
-
-struct Visits {
-    std::vector<PathVisit> list;
-};
-
-void record(void* context, const PathVisit& visit) {
-    static_cast<Visits*>(context)->list.push_back(visit);
-}
-
-// The path's outline as SVG path data, every segment from its own start.
-std::string outlineData(const Path& path) {
-    std::string d;
-    Point2 at{std::nan(""), std::nan("")};
-    const auto point = [&d](Point2 p) {
-        appendNumber(d, p.x);
-        d += ' ';
-        appendNumber(d, p.y);
-    };
-    for (const Segment& s : path.segments()) {
-        if (!(s.p[0] == at)) {
-            d += d.empty() ? "M" : " M";
-            point(s.p[0]);
-        }
-        switch (s.kind) {
-            case SegmentKind::Line:
-                d += " L";
-                point(s.p[1]);
-                at = s.p[1];
-                break;
-            case SegmentKind::Quadratic:
-                d += " Q";
-                point(s.p[1]);
-                d += ' ';
-                point(s.p[2]);
-                at = s.p[2];
-                break;
-            case SegmentKind::Cubic:
-                d += " C";
-                point(s.p[1]);
-                d += ' ';
-                point(s.p[2]);
-                d += ' ';
-                point(s.p[3]);
-                at = s.p[3];
-                break;
-            case SegmentKind::Arc: {
-                const EllipticalArc& a = s.arc;
-                d += " A";
-                appendNumber(d, a.rx);
-                d += ' ';
-                appendNumber(d, a.ry);
-                d += ' ';
-                appendNumber(d, std::atan2(a.sinPhi, a.cosPhi) * (180.0 / std::numbers::pi));
-                d += std::fabs(a.sweep) > std::numbers::pi ? " 1" : " 0";
-                d += a.sweep > 0.0 ? " 1 " : " 0 ";
-                point(s.p[1]);
-                at = s.p[1];
-                break;
-            }
-        }
-    }
-    return d;
-}
-
-}  // namespace
-
 std::string pathSvg(const Path& path, Point2 q) {
-    Visits visits;
-    const PathNearest answer = nearestPointVisiting(path, q, record, &visits);
     Box2 view = path.bounds();
     view.lo = {std::min(view.lo.x, q.x), std::min(view.lo.y, q.y)};
     view.hi = {std::max(view.hi.x, q.x), std::max(view.hi.y, q.y)};
@@ -321,79 +209,9 @@ std::string pathSvg(const Path& path, Point2 q) {
     const double y0 = view.lo.y - margin;
     const double w = view.hi.x - view.lo.x + 2 * margin;
     const double h = view.hi.y - view.lo.y + 2 * margin;
-    const double dot = 0.008 * std::max(w, h);
-
-    std::string svg =
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"800\" "
-        "viewBox=\"";
-    for (double v : {x0, y0, w, h}) {
-        appendNumber(svg, v);
-        svg += ' ';
-    }
-    svg.back() = '"';
-    svg += " preserveAspectRatio=\"xMidYMid meet\">\n";
-    svg += "<rect x=\"";
-    appendNumber(svg, x0);
-    svg += "\" y=\"";
-    appendNumber(svg, y0);
-    svg += "\" width=\"";
-    appendNumber(svg, w);
-    svg += "\" height=\"";
-    appendNumber(svg, h);
-    svg += "\" fill=\"white\"/>\n";
-    // Regions in the order the query retired them, fading from pale to deep blue.
-    svg += "<g fill=\"none\" stroke-width=\"1\" vector-effect=\"non-scaling-stroke\">\n";
-    const std::size_t n = visits.list.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const PathVisit& v = visits.list[i];
-        const double f = n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 1.0;
-        const int r = static_cast<int>(std::lround(190 - 170 * f));
-        const int g = static_cast<int>(std::lround(210 - 150 * f));
-        const int b = static_cast<int>(std::lround(255 - 75 * f));
-        svg += "<rect x=\"";
-        appendNumber(svg, v.box.lo.x);
-        svg += "\" y=\"";
-        appendNumber(svg, v.box.lo.y);
-        svg += "\" width=\"";
-        appendNumber(svg, v.box.hi.x - v.box.lo.x);
-        svg += "\" height=\"";
-        appendNumber(svg, v.box.hi.y - v.box.lo.y);
-        svg += "\" stroke=\"rgb(" + std::to_string(r) + "," + std::to_string(g) + "," +
-               std::to_string(b) + ")\"";
-        if (v.kind == PathVisitKind::Pruned) svg += " stroke-dasharray=\"4 3\"";
-        svg += " vector-effect=\"non-scaling-stroke\"/>\n";
-    }
-    svg += "</g>\n<path d=\"" + outlineData(path) +
-           "\" fill=\"none\" stroke=\"black\" stroke-width=\"1.5\" "
-           "vector-effect=\"non-scaling-stroke\"/>\n";
-    if (answer.segment >= 0) {
-        svg += "<line x1=\"";
-        appendNumber(svg, q.x);
-        svg += "\" y1=\"";
-        appendNumber(svg, q.y);
-        svg += "\" x2=\"";
-        appendNumber(svg, answer.point.x);
-        svg += "\" y2=\"";
-        appendNumber(svg, answer.point.y);
-        svg +=
-            "\" stroke=\"rgb(255,140,0)\" stroke-width=\"1.5\" "
-            "vector-effect=\"non-scaling-stroke\"/>\n";
-        svg += "<circle cx=\"";
-        appendNumber(svg, answer.point.x);
-        svg += "\" cy=\"";
-        appendNumber(svg, answer.point.y);
-        svg += "\" r=\"";
-        appendNumber(svg, dot);
-        svg += "\" fill=\"rgb(255,140,0)\"/>\n";
-    }
-    svg += "<circle cx=\"";
-    appendNumber(svg, q.x);
-    svg += "\" cy=\"";
-    appendNumber(svg, q.y);
-    svg += "\" r=\"";
-    appendNumber(svg, dot);
-    svg += "\" fill=\"rgb(0,100,0)\"/>\n</svg>\n";
-    return svg;
+    PathSvgCanvas canvas(SVG_SIZE, x0, y0, w, h, 0.008 * std::max(w, h));
+    drawPathFrame(canvas, path, q);
+    return canvas.document();
 }
 
 }  // namespace quillfen

@@ -26,6 +26,7 @@
 
 #include "cli/line_reader.h"
 #include "path/path.h"
+#include "report/path_report.h"
 
 namespace quillfen {
 
@@ -53,14 +54,6 @@ struct ParsedPathToolOptions {
 ParsedPathToolOptions parsePathToolOptions(const std::vector<std::string>& args);
 std::string pathToolHelpText();
 
-// Reads "X,Y" (or "X Y"); returns "" or the message.
-std::string readQuery(std::string_view text, Point2& q);
-
-// The answer's JSON line (no newline).
-std::string formatPathNearest(const PathNearest& answer);
-// {"hits":[...]} for the first `hits.size()` hits.
-std::string formatPathHits(std::span<const PathNearest> hits);
-
 // One query's line: the nearest point, or the hits within `within` when withinGiven.
 std::string answerQuery(const Path& path, Point2 q, const PathToolOptions& options,
                         std::vector<PathNearest>& scratch);
@@ -70,7 +63,8 @@ std::string answerQuery(const Path& path, Point2 q, const PathToolOptions& optio
 int runPathBatch(LineReader& in, std::ostream& out, std::ostream& err, const Path& path,
                  const PathToolOptions& options);
 
-// The SVG drawing of one query (see the top of this file).
+// The SVG drawing of one query (see the top of this file): draw/path_frame.h's drawing
+// on a PathSvgCanvas whose view box holds the path and Q with a margin of 5%.
 std::string pathSvg(const Path& path, Point2 q);
 
 }  // namespace quillfen

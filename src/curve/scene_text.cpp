@@ -174,4 +174,21 @@ bool isSkippedLine(std::string_view line) {
     return pos == line.size() || line[pos] == '#';
 }
 
+std::string readQueryPoint(std::string_view text, Point2& q) {
+    // The scene reader's rules for two numbers: eight zeros make up a scene's ten.
+    std::string scene(text);
+    scene += ",0,0,0,0,0,0,0,0";
+    const SceneNumbers parsed = parseSceneNumbers(scene);
+    if (!parsed.error.empty()) {
+        const std::string_view counted = "expected 10 numbers, found ";
+        if (parsed.error.rfind(counted, 0) == 0) {
+            const int found = std::stoi(parsed.error.substr(counted.size()));
+            return "expected 2 numbers X,Y, found " + std::to_string(found - 8);
+        }
+        return parsed.error;
+    }
+    q = {parsed.numbers[0], parsed.numbers[1]};
+    return {};
+}
+
 }  // namespace quillfen

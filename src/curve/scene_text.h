@@ -36,6 +36,11 @@ struct SceneNumbers {
 // Reads the ten numbers of a scene; on failure `error` names the first problem.
 SceneNumbers parseSceneNumbers(std::string_view text);
 
+// Reads a query point "X,Y" (or "X Y") by the same rules (quillfen-path's --query and
+// batch lines, the page's path link); returns "" or the message, and sets q only on
+// success.
+std::string readQueryPoint(std::string_view text, Point2& q);
+
 // True for the lines batch input skips: blank, or '#' as the first non-blank character.
 bool isSkippedLine(std::string_view line);
 

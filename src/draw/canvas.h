@@ -5,9 +5,16 @@
 // a recording. Coordinates are scene units (origin at the window centre, y up),
 // mapped through the current transform. Colours are RGB in [0, 1]; widths in pixels.
 // Implementations must not allocate per call.
+//
+// A few shapes a backend may know better than its vertices (dashes, rectangles, the
+// curves of a path) have defaults drawn with the primitives: a backend that can say
+// them itself, as an SVG document can, overrides them.
 #pragma once
 
 #include <cmath>
+#include <span>
+
+#include "../path/segment.h"
 
 namespace quillfen {
 
@@ -39,7 +46,21 @@ public:
     // Pushes "translate by (tx, ty), then scale by s" on top of the current transform.
     virtual void pushTransform(double tx, double ty, double s) = 0;
     virtual void popTransform() = 0;
+
+    // Lines drawn from here on are dashed (true) or solid. The default draws them solid.
+    virtual void setDashed(bool) {}
+    // The outline of the axis-aligned rectangle with corners (x0, y0) and (x1, y1); the
+    // default: its four sides as one batch of Lines.
+    virtual void rectangle(double x0, double y0, double x1, double y1);
+    // The segments of a path, each from its start (a segment starting where the last one
+    // ended carries on the same line). The default: line strips through points of each
+    // segment, lines by their ends, curves by CURVE_PIECES pieces, arcs by a piece for
+    // every SEGMENT_ARC_STEP radians of sweep or less.
+    virtual void segments(std::span<const Segment> segments);
 };
+
+inline constexpr int CURVE_PIECES = 24;
+inline constexpr double SEGMENT_ARC_STEP = 0.1;
 
 // A canvas that draws nothing: for measuring the frame's own cost.
 class NullCanvas final : public Canvas {

@@ -1,4 +1,6 @@
 // Quillfen in the browser: the viewer's frame on an HTML canvas, its figures beside it.
+// A second mode shows a whole path instead (path mode): SVG path data, Q dragged over
+// it, the query's regions drawn as quillfen-path --svg draws them (draw/path_frame.h).
 //
 // The page (page/page.js) loads this module, hands it the canvas and drives it through
 // the qf_* exports below. The page turns pointer events (mouse, finger, pen) into
@@ -32,12 +34,17 @@
 
 #include "curve/bernstein.h"
 #include "curve/scene_text.h"
+#include "draw/affine_canvas.h"
 #include "draw/effort_map.h"
 #include "draw/frame.h"
+#include "draw/path_frame.h"
 #include "draw/step_frame.h"
 #include "interact/input.h"
+#include "interact/path_input.h"
 #include "interact/scene.h"
 #include "interact/view.h"
+#include "path/path.h"
+#include "report/path_report.h"
 #include "report/report.h"
 #include "report/trace_report.h"
 #include "search/figures.h"
@@ -111,6 +118,37 @@ std::string gQuoted;
 // The last message of a scene that could not be opened; empty after success.
 std::string gSceneError;
 
+// ---- path mode ----
+bool gPathMode = false;
+// The path last read without error, its data as given, and a count of the paths read
+// (what a drawn frame or a report remembers of its path).
+Path gPath;
+std::string gPathText;
+int gPathVersion = 0;
+PathScene gPathScene;
+ViewTransform gPathView;
+std::string gPathError;
+std::string gPathReportLine;
+std::string gQueryError;
+
+struct DrawnPathState {
+    bool valid = false;
+    int version = 0;
+    Point2 query{};
+    bool hidden = false;
+    ViewTransform view;
+    double pixelRatio = 0.0;
+};
+DrawnPathState gDrawnPath;
+
+// The figures of the path and Q last set (see pathFigures).
+struct PathFigureCache {
+    bool valid = false;
+    int version = 0;
+    Point2 query{};
+    PathFrame frame{};
+};
+PathFigureCache gPathFigures;
 // The step view: the recorded search of the scene shown, and the step on the canvas.
 struct StepView {
     bool recorded = false;  // gTrace holds the search of `scene`
@@ -225,6 +263,31 @@ const std::string& currentReport() {
     return gReport.line;
 }
 
+bool samePoint(Point2 a, Point2 b) {
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y);
+}
+
+bool sameView(const ViewTransform& a, const ViewTransform& b) {
+    return sameBits(a.zoom, b.zoom) && samePoint(a.center, b.center);
+}
+
+bool samePathFrame(const DrawnPathState& drawn, double ratio) {
+    return drawn.valid && drawn.version == gPathVersion &&
+           samePoint(drawn.query, gPathScene.query) && drawn.hidden == gScene.hideOutlines &&
+           sameView(drawn.view, gPathView) && sameBits(drawn.pixelRatio, ratio);
+}
+
+// What the query for the path and Q last set found and visited, drawn yet or not.
+const PathFrame& pathFigures() {
+    if (gPathFigures.valid && gPathFigures.version == gPathVersion &&
+        samePoint(gPathFigures.query, gPathScene.query))
+        return gPathFigures.frame;
+    NullCanvas nothing;  // the figures alone: the regions are counted, not drawn
+    gPathFigures = {true, gPathVersion, gPathScene.query,
+                    drawPathFrame(nothing, gPath, gPathScene.query, false)};
+    return gPathFigures.frame;
+}
+
 // Back to the last step, the record dropped: a scene was opened.
 void showLastStep() {
     gStep.recorded = false;
@@ -253,6 +316,14 @@ const SearchTrace& currentTrace() {
 }
 
 void drawNow() {
+    if (gPathMode) {
+        gCanvas.beginFrame(gScene, gPathView);
+        const PathPlacement& p = gPathScene.placement;
+        AffineCanvas placed(gCanvas, p.tx, p.ty, p.scale, -p.scale);
+        drawPathFrame(placed, gPath, gPathScene.query, !gScene.hideOutlines);
+        gCanvas.endFrame();
+        return;
+    }
     followScene();
     gCanvas.beginFrame(gScene, gView);
     const OutlineStyle style = {gScene.bound, gScene.hideOutlines, gOutlineColors};
@@ -267,9 +338,15 @@ void drawNow() {
 EM_BOOL onAnimationFrame(double, void*) {
     gFrameRequested = false;
     const double ratio = qfPixelRatio();
-    if (sameFrame(gDrawn, gScene, gView, ratio)) return EM_FALSE;
-    drawNow();
-    gDrawn = {true, gScene, gView, ratio};
+    if (gPathMode) {
+        if (samePathFrame(gDrawnPath, ratio)) return EM_FALSE;
+        drawNow();
+        gDrawnPath = {true, gPathVersion, gPathScene.query, gScene.hideOutlines, gPathView, ratio};
+    } else {
+        if (sameFrame(gDrawn, gScene, gView, ratio)) return EM_FALSE;
+        drawNow();
+        gDrawn = {true, gScene, gView, ratio};
+    }
     qfFrameDrawn();
     return EM_FALSE;
 }
@@ -293,6 +370,11 @@ MouseButton toMouseButton(int button) {
     return MouseButton::Other;
 }
 
+// Each mode keeps a view of its own.
+ViewTransform& activeView() {
+    return gPathMode ? gPathView : gView;
+}
+
 // One wheel notch (100 pixels in most browsers) zooms by 1.25.
 constexpr double ZOOM_PER_PIXEL = 0.0032192809488736235;  // log2(1.25) / 100
 constexpr double WHEEL_LINE_PIXELS = 33.0;
@@ -308,7 +390,8 @@ EM_BOOL onWheel(int, const EmscriptenWheelEvent* e, void*) {
     if (pixels < -WHEEL_STEP_LIMIT) pixels = -WHEEL_STEP_LIMIT;
     const Point2 p =
         canvasPixel(static_cast<double>(e->mouse.clientX), static_cast<double>(e->mouse.clientY));
-    gView = zoomAbout(gScene, gView, p.x, p.y, std::exp2(-pixels * ZOOM_PER_PIXEL));
+    ViewTransform& view = activeView();
+    view = zoomAbout(gScene, view, p.x, p.y, std::exp2(-pixels * ZOOM_PER_PIXEL));
     requestFrame();
     return EM_TRUE;  // the page must not scroll
 }
@@ -326,6 +409,8 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
     if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;  // the browser's shortcuts
     const unsigned char key = keyCharacter(*e);
     if (key == 0) return EM_FALSE;
+    // A path has no bounds to switch: only the regions' switch (backquote) applies.
+    if (gPathMode && key != KEY_BACKQUOTE) return EM_FALSE;
     // Escape quits the window; a page has nothing to quit, so the answer is dropped.
     handleKey(gScene, key);
     requestFrame();
@@ -344,6 +429,14 @@ void applyNumbers(const double* numbers, int box, int hidden) {
     gScene = scene;
 }
 
+// Q back to the middle of the path's box.
+void resetPathQuery() {
+    const Box2 box = gPath.bounds();
+    gPathScene.selected = false;
+    if (box.lo.x <= box.hi.x)
+        gPathScene.query = {box.lo.x + (box.hi.x - box.lo.x) / 2,
+                            box.lo.y + (box.hi.y - box.lo.y) / 2};
+}
 }  // namespace
 }  // namespace quillfen
 
@@ -370,7 +463,7 @@ EMSCRIPTEN_KEEPALIVE int qf_outlines_hidden() {
 }
 
 EMSCRIPTEN_KEEPALIVE double qf_zoom_level() {
-    return gView.zoom;
+    return activeView().zoom;
 }
 
 // Opens the scene written as ten numbers (the reader every front end shares) with the
@@ -407,22 +500,28 @@ EMSCRIPTEN_KEEPALIVE void qf_set_flags(int box, int hidden) {
     requestFrame();
 }
 
-// The reset button: what the right button does.
+// The reset button: what the right button does (in path mode: Q back to the middle of
+// the path's box).
 EMSCRIPTEN_KEEPALIVE void qf_reset() {
-    handleMouse(gScene, gView, MouseButton::Right, ButtonState::Down, 0, 0);
-    showLastStep();
+    if (gPathMode) {
+        resetPathQuery();
+    } else {
+        handleMouse(gScene, gView, MouseButton::Right, ButtonState::Down, 0, 0);
+        showLastStep();
+    }
     requestFrame();
 }
 
-// Back to the window's 1:1 view.
+// Back to the window's 1:1 view (in path mode: the whole path).
 EMSCRIPTEN_KEEPALIVE void qf_view_reset() {
-    gView = ViewTransform{};
+    activeView() = ViewTransform{};
     requestFrame();
 }
 
 // Zooms by `factor` about the canvas centre (the page's zoom buttons).
 EMSCRIPTEN_KEEPALIVE void qf_zoom(double factor) {
-    gView = zoomAbout(gScene, gView, gScene.windowWidth / 2, gScene.windowHeight / 2, factor);
+    ViewTransform& view = activeView();
+    view = zoomAbout(gScene, view, gScene.windowWidth / 2, gScene.windowHeight / 2, factor);
     requestFrame();
 }
 
@@ -434,6 +533,17 @@ EMSCRIPTEN_KEEPALIVE void qf_zoom(double factor) {
 EMSCRIPTEN_KEEPALIVE void qf_pointer_down(double clientX, double clientY, int button,
                                           double reach) {
     const Point2 p = canvasPixel(clientX, clientY);
+    if (gPathMode) {
+        if (button == 0) {
+            // A mouse picks within a point's reach, as in curve mode; a finger within its own.
+            pickPathQuery(gPathScene, gScene, gPathView, p.x, p.y,
+                          reach * qfFrameScale(gScene.windowWidth));
+        } else if (button == 2) {
+            resetPathQuery();
+            requestFrame();
+        }
+        return;
+    }
     if (reach > 0.0 && button == 0) {
         pickNearestPoint(gScene, gView, p.x, p.y, reach * qfFrameScale(gScene.windowWidth));
         return;
@@ -444,6 +554,11 @@ EMSCRIPTEN_KEEPALIVE void qf_pointer_down(double clientX, double clientY, int bu
 
 // The pressed pointer moved: the picked point, if any, follows it.
 EMSCRIPTEN_KEEPALIVE void qf_pointer_move(double clientX, double clientY) {
+    if (gPathMode) {
+        const Point2 p = canvasPixel(clientX, clientY);
+        if (dragPathQuery(gPathScene, gScene, gPathView, p.x, p.y)) requestFrame();
+        return;
+    }
     if (gScene.selected < 0) return;
     const Point2 p = canvasPixel(clientX, clientY);
     handleMotion(gScene, gView, p.x, p.y);
@@ -451,6 +566,10 @@ EMSCRIPTEN_KEEPALIVE void qf_pointer_move(double clientX, double clientY) {
 }
 
 EMSCRIPTEN_KEEPALIVE void qf_pointer_up(double clientX, double clientY, int button) {
+    if (gPathMode) {
+        if (button == 0) dropPathQuery(gPathScene);
+        return;
+    }
     const Point2 p = canvasPixel(clientX, clientY);
     handleMouse(gScene, gView, toMouseButton(button), ButtonState::Up, p.x, p.y);
 }
@@ -461,7 +580,8 @@ EMSCRIPTEN_KEEPALIVE void qf_pinch(double fromX, double fromY, double toX, doubl
                                    double factor) {
     const Point2 from = canvasPixel(fromX, fromY);
     const Point2 to = canvasPixel(toX, toY);
-    gView = zoomAndMove(gScene, gView, from.x, from.y, to.x, to.y, factor);
+    ViewTransform& view = activeView();
+    view = zoomAndMove(gScene, view, from.x, from.y, to.x, to.y, factor);
     requestFrame();
 }
 
@@ -490,6 +610,94 @@ EMSCRIPTEN_KEEPALIVE const char* qf_quote(const char* text, int length) {
     gQuoted =
         quotedForMessage(std::string_view(text, length > 0 ? static_cast<std::size_t>(length) : 0));
     return gQuoted.c_str();
+}
+
+// ---- path mode ----
+
+// Curve mode (0) or path mode (1). A drag in progress ends; each mode keeps its view.
+EMSCRIPTEN_KEEPALIVE void qf_set_mode(int path) {
+    gPathMode = path != 0;
+    gScene.selected = NO_SELECTION;
+    dropPathQuery(gPathScene);
+    gDrawn.valid = false;
+    gDrawnPath.valid = false;
+    requestFrame();
+}
+
+EMSCRIPTEN_KEEPALIVE int qf_mode() {
+    return gPathMode ? 1 : 0;
+}
+
+// Reads `length` bytes of SVG path data (NUL bytes included: the reader refuses them).
+// A path read takes the place of the last one, fitted to the window in a view of its
+// own at 1:1; Q stays where it was if the window shows it there, and goes to the middle
+// of the path's box otherwise. Returns "" or the reader's message with the data at the
+// byte it names, quoted; the last path read then stays.
+EMSCRIPTEN_KEEPALIVE const char* qf_set_path_text(const char* text, int length) {
+    const std::string_view data(text, length > 0 ? static_cast<std::size_t>(length) : 0);
+    PathFromData read = readPath(data);
+    if (!read.error.empty()) {
+        gPathError = read.error;
+        gPathError += read.errorOffset < data.size()
+                          ? ", at " + quotedForMessage(data.substr(read.errorOffset), 16)
+                          : ", at the end of the data";
+        return gPathError.c_str();
+    }
+    gPathError.clear();
+    const bool first = gPathVersion == 0;
+    gPath = std::move(read.path);
+    gPathText = data;
+    ++gPathVersion;
+    const Box2 box = gPath.bounds();
+    gPathScene.placement = placePath(box.lo, box.hi, gScene.windowWidth, gScene.windowHeight);
+    gPathScene.selected = false;
+    gPathView = ViewTransform{};
+    const Point2 at = pathToScene(gPathScene.placement, gPathScene.query);
+    if (first || !(std::fabs(at.x) <= gScene.windowWidth / 2) ||
+        !(std::fabs(at.y) <= gScene.windowHeight / 2))
+        resetPathQuery();
+    requestFrame();
+    return gPathError.c_str();
+}
+
+// The data of the path last read, as it was given.
+EMSCRIPTEN_KEEPALIVE const char* qf_path_text() {
+    return gPathText.c_str();
+}
+
+// Q from "X,Y" (quillfen-path's --query reader). Returns "" or the problem; Q is then
+// unchanged.
+EMSCRIPTEN_KEEPALIVE const char* qf_set_path_query_text(const char* text, int length) {
+    Point2 q{};
+    gQueryError = readQueryPoint(
+        std::string_view(text, length > 0 ? static_cast<std::size_t>(length) : 0), q);
+    if (gQueryError.empty()) {
+        gPathScene.query = q;
+        requestFrame();
+    }
+    return gQueryError.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE double qf_path_query_x() {
+    return gPathScene.query.x;
+}
+
+EMSCRIPTEN_KEEPALIVE double qf_path_query_y() {
+    return gPathScene.query.y;
+}
+
+// The path and Q last set, drawn yet or not: {"nearest": quillfen-path's line for them,
+// "segments": all, "solved": segments solved exactly, "visited": index nodes visited,
+// "regions": regions drawn, "pruned": of those, the ones never opened}.
+EMSCRIPTEN_KEEPALIVE const char* qf_path_report() {
+    const PathFrame& f = pathFigures();
+    gPathReportLine = "{\"nearest\":" + formatPathNearest(f.answer) +
+                      ",\"segments\":" + std::to_string(gPath.segments().size()) +
+                      ",\"solved\":" + std::to_string(f.answer.segmentsSolved) +
+                      ",\"visited\":" + std::to_string(f.answer.nodesVisited) +
+                      ",\"regions\":" + std::to_string(f.regions) +
+                      ",\"pruned\":" + std::to_string(f.pruned) + "}";
+    return gPathReportLine.c_str();
 }
 
 // ---- the step view ----

@@ -14,6 +14,7 @@ EM_JS(void, qfBeginFrame, (int width, int height), {
     const w = Math.round(width * ratio);
     const h = Math.round(height * ratio);
     Module['qfStroke'] = null;
+    Module['qfDashed'] = 0;
     if (canvas.width !== w || canvas.height !== h) {
         canvas.width = w;
         canvas.height = h;
@@ -29,12 +30,13 @@ EM_JS(void, qfBeginFrame, (int width, int height), {
     ctx.fillRect(0, 0, width, height);
     ctx.lineCap = 'butt';
     ctx.lineJoin = 'round';
+    ctx.setLineDash([]);
 });
 
 // Strokes `count` positions (x, y pairs) from wasm memory as one path; a set flag in
 // `moves` starts a subpath at its position. Colour strings are made once per colour.
 EM_JS(void, qfStrokePath, (const double* positions, const std::uint8_t* moves, int count,
-                           int color, double width), {
+                           int color, double width, int dashed), {
     const ctx = Module['qfCtx'];
     const styles = Module['qfStyles'] || (Module['qfStyles'] = new Map());
     let style = styles.get(color);
@@ -48,6 +50,11 @@ EM_JS(void, qfStrokePath, (const double* positions, const std::uint8_t* moves, i
         Module['qfStroke'] = style;
     }
     if (ctx.lineWidth !== width) ctx.lineWidth = width;
+    // Dashes of 4 and 3 pixels, as quillfen-path's SVG has them.
+    if ((Module['qfDashed'] || 0) !== dashed) {
+        ctx.setLineDash(dashed ? [4, 3] : []);
+        Module['qfDashed'] = dashed;
+    }
     const heap = Module['HEAPF64'];
     const flags = Module['HEAPU8'];
     const base = positions >> 3;
@@ -79,6 +86,7 @@ void WebCanvas::beginFrame(const Scene& scene, const ViewTransform& view) {
     frameScene_ = scene;
     view_ = view;
     depth_ = 0;
+    dashed_ = false;
     path_.clear();
     qfBeginFrame(scene.windowWidth, scene.windowHeight);
 }
@@ -89,7 +97,7 @@ void WebCanvas::endFrame() {
 
 void WebCanvas::stroke(const double* positions, const std::uint8_t* moves, int count, void* self) {
     const WebCanvas& canvas = *static_cast<const WebCanvas*>(self);
-    qfStrokePath(positions, moves, count, canvas.color_, canvas.width_);
+    qfStrokePath(positions, moves, count, canvas.color_, canvas.width_, canvas.dashed_ ? 1 : 0);
 }
 
 void WebCanvas::setColor(const Rgb& color) {
@@ -102,6 +110,11 @@ void WebCanvas::setColor(const Rgb& color) {
 void WebCanvas::setLineWidth(double width) {
     if (width != width_) path_.flush();
     width_ = width;
+}
+
+void WebCanvas::setDashed(bool dashed) {
+    if (dashed != dashed_) path_.flush();
+    dashed_ = dashed;
 }
 
 void WebCanvas::begin(Primitive primitive) {

@@ -6,8 +6,8 @@
 // lands exactly where the desktop viewer draws it. Colours are the window's 8-bit
 // values (colorChannel8); points are filled discs POINT_SIZE pixels across.
 //
-// Lines and strips of one colour and width collect in one PathBatch, stroked with one
-// call into JavaScript when the colour or the width changes, points begin, the path is
+// Lines and strips of one colour, width and dash collect in one PathBatch, stroked with one
+// call into JavaScript when the colour, the width or the dash changes, points begin, the path is
 // full, or the frame ends: an outline, its lines and its arcs, is one stroke.
 // Transforms nest TRANSFORM_DEPTH deep; deeper pushes are counted but not applied.
 // Nothing is allocated per call.
@@ -40,6 +40,7 @@ public:
     void end() override;
     void pushTransform(double tx, double ty, double s) override;
     void popTransform() override;
+    void setDashed(bool dashed) override;
 
 private:
     // Translate by (tx, ty) after scaling by s: what one pushTransform adds.
@@ -57,6 +58,7 @@ private:
     int depth_ = 0;
     std::int32_t color_ = 0;  // 0xRRGGBB
     double width_ = 1.0;
+    bool dashed_ = false;
     Primitive primitive_ = Primitive::Lines;
     PathBatch path_{stroke, this};  // window positions waiting to be stroked
 };

@@ -2,13 +2,16 @@
 //
 // A path of every segment kind is built (which may allocate) before the count starts;
 // then thousands of queries run: nearestPoint, nearestPoints, pointsWithin into the
-// caller's span, and a query whose equally near segments overflow the search's queue.
+// caller's span, a query whose equally near segments overflow the search's queue, and
+// queries drawn through a canvas as the page draws them.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
 #include "counting_allocator.h"
+#include "draw/affine_canvas.h"
+#include "draw/path_frame.h"
 #include "path/path.h"
 
 using namespace quillfen;
@@ -41,6 +44,12 @@ TEST(PathAllocation, QueriesOnABuiltPathAllocateNothing) {
     }
     nearestPoints(read.path, queries, answers);
     sum += nearestPoint(crowded, {0.0, 0.0}).distance;
+    // Drawing a query, as the page draws one, placed y down.
+    NullCanvas nothing;
+    AffineCanvas placed(nothing, 3.0, 4.0, 2.0, -2.0);
+    for (int i = 0; i < 64; ++i)
+        sum +=
+            drawPathFrame(placed, read.path, queries[static_cast<std::size_t>(i)]).answer.distance;
     const AllocationCounts during = allocationCounts() - before;
     EXPECT_EQ(during.total(), 0u);
     EXPECT_GT(sum, 0.0);

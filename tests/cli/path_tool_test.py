@@ -99,6 +99,35 @@ class Svg(unittest.TestCase):
         self.assertEqual([(float(c.get("cx")), float(c.get("cy"))) for c in circles],
                          [(10, 5), (12, 5)])
 
+    # The drawing's bytes, as the tool has always written them: regions grouped, pruned
+    # ones dashed, fading in the order they were retired; the path as path data.
+    SQUARE_SVG = (
+        b'<svg xmlns="http://www.w3.org/2000/svg" width="800" height="800" viewBox="-0.6000000000000001 -2.6 13.2 13.2" preserveAspectRatio="xMidYMid meet">\n'
+        b'<rect x="-0.6000000000000001" y="-2.6" width="13.2" height="13.2" fill="white"/>\n'
+        b'<g fill="none" stroke-width="1" vector-effect="non-scaling-stroke">\n'
+        b'<rect x="0" y="-2" width="10" height="12" stroke="rgb(190,210,255)" vector-effect="non-scaling-stroke"/>\n'
+        b'<rect x="0" y="0" width="0" height="10" stroke="rgb(148,173,236)" stroke-dasharray="4 3" vector-effect="non-scaling-stroke"/>\n'
+        b'<rect x="10" y="0" width="0" height="10" stroke="rgb(105,135,218)" vector-effect="non-scaling-stroke"/>\n'
+        b'<rect x="0" y="10" width="10" height="0" stroke="rgb(63,98,199)" stroke-dasharray="4 3" vector-effect="non-scaling-stroke"/>\n'
+        b'<rect x="0" y="-2" width="10" height="2" stroke="rgb(20,60,180)" stroke-dasharray="4 3" vector-effect="non-scaling-stroke"/>\n'
+        b'</g>\n'
+        b'<path d="M0 0 C3 -2 7 -2 10 0 L10 10 L0 10 L0 0" fill="none" stroke="black" stroke-width="1.5" vector-effect="non-scaling-stroke"/>\n'
+        b'<line x1="12" y1="5" x2="10" y2="5" stroke="rgb(255,140,0)" stroke-width="1.5" vector-effect="non-scaling-stroke"/>\n'
+        b'<circle cx="10" cy="5" r="0.1056" fill="rgb(255,140,0)"/>\n'
+        b'<circle cx="12" cy="5" r="0.1056" fill="rgb(0,100,0)"/>\n'
+        b'</svg>\n'
+    )
+
+    def test_svg_bytes_are_pinned(self):
+        self.assertEqual(run("--path", SQUARE, "--query", "12,5", "--svg", "-").stdout,
+                         self.SQUARE_SVG)
+        # Quadratics and arcs stay curves in the path data, never flattened.
+        out = run("--path", "M0 0 Q 5 -4 10 0 A 5 5 0 0 1 10 10 Z", "--query", "13,5",
+                  "--svg", "-").stdout
+        self.assertIn(b'<path d="M0 0 Q5 -4 10 0 A5 5 0 0 1 10 10 L0 0" fill="none" '
+                      b'stroke="black" stroke-width="1.5" vector-effect="non-scaling-stroke"/>\n',
+                      out)
+
     def test_svg_to_standard_output_replaces_the_json_line(self):
         result = run("--path", SQUARE, "--query", "12,5", "--svg", "-")
         self.assertEqual(result.returncode, 0)

@@ -110,6 +110,10 @@ class EffortMapTest(EffortCase):
         self.assertFalse(self.js("return !document.getElementById('effort-canvas').hidden;"))
         self.assertTrue(self.js("return document.getElementById('effort-legend').hidden;"))
         self.assertEqual(self.image(), frame)
+        # The map is the curve mode's: the path mode takes it away.
+        self.js("quillfen.setEffortMap(true); quillfen.setMode('path');")
+        self.assertIsNone(self.state())
+        self.assertFalse(self.js("return !document.getElementById('effort-canvas').hidden;"))
 
     def test_marks_where_the_boxes_answer_is_not_the_nearest_sample(self):
         self.open_scene(NOT_NEAREST, box=True)

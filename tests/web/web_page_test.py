@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The browser edition in headless Chromium, driven through Selenium.
 
-Usage: web_page_test.py SITE_DIR QUILLFEN_FRAME QUILLFEN_SCREENSHOT [unittest arguments]
+Usage: web_page_test.py SITE_DIR QUILLFEN_FRAME QUILLFEN_SCREENSHOT QUILLFEN_PATH
+                         [unittest arguments]
 
 QUILLFEN_SCREENSHOT saves the desktop viewer's default frame (tests/e2e), which the
 page's 1:1 frame is compared with.
@@ -14,6 +15,7 @@ import base64
 import json
 import os
 import random
+import re
 import shutil
 import socket
 import subprocess
@@ -33,6 +35,7 @@ from selenium.webdriver.common.keys import Keys
 SITE = None
 FRAME_TOOL = None
 VIEWER_SCREENSHOT_TOOL = None
+PATH_TOOL = None
 
 DEFAULT_POINTS = [-225, -225, -225, 0, 0, 225, 225, 225, -160, 160]
 WAIT_SECONDS = 10
@@ -56,6 +59,13 @@ def pixel_of(x, y):
 def is_orange(rgb):
     r, g, b = rgb
     return r >= 200 and 60 <= g <= 200 and b <= 90
+
+
+def path_tool(data, q):
+    """quillfen-path's answer for path data and Q ("X,Y"), parsed."""
+    out = subprocess.run([PATH_TOOL, "--path", data, "--query", q], check=True,
+                         capture_output=True, text=True, timeout=30).stdout
+    return json.loads(out)
 
 
 def frame_tool(points, box=False):
@@ -580,6 +590,194 @@ class PageTest(BrowserCase):
         self.assertIn("<img", self.message())
 
 
+class PathModeTest(BrowserCase):
+    # A square of 100 units: the page fits its box to 90% of the canvas, 7.2 pixels a unit,
+    # its middle (50, 50) at the canvas centre, y down as in the data.
+    SQUARE = "M0 0 L 100 0 L 100 100 L 0 100 Z"
+    PATH_GREEN = (0, 100, 0)
+
+    @staticmethod
+    def square_pixel(x, y):
+        return round(400 + 7.2 * (x - 50)), round(400 + 7.2 * (y - 50))
+
+    def open_path(self, data, q, extra=""):
+        self.open("#path=" + urllib.parse.quote(data, safe=",") + "&q=" + q + extra)
+
+    def path_figures(self):
+        return self.js("return quillfen.pathFigures();")
+
+    def query_text(self):
+        """Q as the link holds it: numbers that read back to the same doubles."""
+        return urllib.parse.unquote(self.js("return location.hash;")).split("&q=")[1].split("&")[0]
+
+    def samples(self):
+        return self.js("return quillfenSamples.samples;")
+
+    def test_the_mode_switch_shows_a_glyph_and_leaves_the_curve_as_it_was(self):
+        self.open()
+        curve_image, curve_figures = self.image(), self.figures()
+        self.driver.find_element(By.ID, "mode-path").click()
+        self.settle()
+        self.assertEqual(self.js("return quillfen.mode();"), "path")
+        self.assertTrue(self.pressed("mode-path"))
+        self.assertFalse(self.pressed("mode-curve"))
+        self.assertTrue(self.driver.find_element(By.ID, "path-figures").is_displayed())
+        self.assertFalse(self.driver.find_element(By.ID, "figures").is_displayed())
+        self.assertFalse(self.driver.find_element(By.ID, "shape-box").is_displayed())
+        first = self.samples()[0]["path"]
+        self.assertEqual(self.driver.find_element(By.ID, "path-data").get_attribute("value"),
+                         first)
+        self.assertTrue(self.js("return location.hash;").startswith("#path=M"))
+        self.assertIn("Bitstream Vera", self.driver.find_element(By.ID, "font-license").text)
+        # The glyph in black, the regions in blue, Q in the path's green.
+        counts = self.js("""
+            const d = document.getElementById('canvas').getContext('2d')
+                .getImageData(0, 0, 800, 800).data;
+            let black = 0, blue = 0, green = 0;
+            for (let i = 0; i < d.length; i += 4) {
+              if (d[i] < 60 && d[i + 1] < 60 && d[i + 2] < 60) ++black;
+              if (d[i + 2] >= 170 && d[i + 2] - d[i] >= 40) ++blue;
+              if (d[i] === 0 && d[i + 1] === 100 && d[i + 2] === 0) ++green;
+            }
+            return [black, blue, green];""")
+        self.assertGreater(counts[0], 1000)
+        self.assertGreater(counts[1], 1000)
+        self.assertGreater(counts[2], 10)
+        # Back to the curve: its frame, figures and link as they were.
+        self.driver.find_element(By.ID, "mode-curve").click()
+        self.settle()
+        self.assertEqual(self.image(), curve_image)
+        self.assertEqual(self.figures(), curve_figures)
+        self.assertEqual(self.js("return location.hash;"), "#points=" + ",".join(
+            str(v) for v in DEFAULT_POINTS))
+
+    def test_sample_glyph_answers_equal_quillfen_paths(self):
+        self.open()
+        self.driver.find_element(By.ID, "mode-path").click()
+        for sample in self.samples():
+            with self.subTest(sample["name"]):
+                self.driver.find_element(
+                    By.CSS_SELECTOR, '#samples button[data-sample="%s"]' % sample["name"]).click()
+                self.settle()
+                self.assertEqual(self.js("return document.getElementById('path-data').value;"),
+                                 sample["path"])
+                first = [float(v) for v in re.split("[A-Za-z]", sample["path"][1:])[0].split()]
+                for q in ([807.5, 1156.25], [-300, 40], [1e5, -1e5], first):
+                    self.js("quillfen.setPath(arguments[0], arguments[1]);", sample["path"], q)
+                    self.settle()
+                    text = self.query_text()
+                    self.assertEqual([float(v) for v in text.split(",")], q)
+                    got = self.path_figures()
+                    self.assertEqual(got["nearest"], path_tool(sample["path"], text), text)
+                    self.assertLessEqual(got["solved"], got["segments"])
+                    panel = {key: self.driver.find_element(By.ID, "path-" + key).text
+                             for key in ("segment", "command", "t", "x", "y", "distance")}
+                    for key, cell in panel.items():
+                        self.assertEqual(float(cell), got["nearest"][key], key)
+                    self.assertEqual(self.driver.find_element(By.ID, "path-solved").text,
+                                     "%d of %d" % (got["solved"], got["segments"]))
+                # Q on the outline's first point: distance 0.
+                self.assertEqual(got["nearest"]["distance"], 0)
+
+    def test_dragging_q_moves_it_under_the_pointer_and_the_answer_follows(self):
+        self.open_path(self.SQUARE, "50,50")
+        self.assertEqual(self.message(), "")
+        start = self.square_pixel(50, 50)
+        self.assertEqual(self.pixel(*start), self.PATH_GREEN)
+        self.drag(start, self.square_pixel(80, 45))
+        x, y = (float(v) for v in self.query_text().split(","))
+        self.assertAlmostEqual(x, 80, delta=0.2)
+        self.assertAlmostEqual(y, 45, delta=0.2)
+        self.assertEqual(self.path_figures()["nearest"], path_tool(self.SQUARE, self.query_text()))
+        self.assertEqual(self.path_figures()["nearest"]["segment"], 1)  # the right side
+        # Orange from Q to the right side, at Q's height.
+        x, y = self.square_pixel(90, 45)
+        self.assertTrue(any(is_orange(self.pixel(x, row)) for row in (y - 1, y)))
+        # A press away from Q moves nothing; the right button puts Q back in the middle.
+        moved = self.query_text()
+        self.drag(self.square_pixel(20, 20), self.square_pixel(30, 30))
+        self.assertEqual(self.query_text(), moved)
+        ActionChains(self.driver).context_click(self.canvas()).perform()
+        self.settle()
+        self.assertEqual(self.query_text(), "50,50")
+        # Backquote hides the regions and only them.
+        shown = self.image()
+        ActionChains(self.driver).send_keys("`").perform()
+        self.settle()
+        self.assertFalse(self.pressed("outlines"))
+        self.assertNotEqual(self.image(), shown)
+        self.assertEqual(self.pixel(*start), self.PATH_GREEN)
+        self.assertTrue(self.js("return location.hash;").endswith("&outlines=hidden"))
+
+    def test_bad_path_data_says_where_as_text_and_keeps_the_last_path(self):
+        self.open_path(self.SQUARE, "60,50")
+        image, figures, link = self.image(), self.path_figures(), self.js("return location.hash;")
+        box = self.driver.find_element(By.ID, "path-data")
+        cases = [
+            ("M 0 0 L 5 <img src=x onerror=window.pwned=1>",
+             "byte 10: expected a number, at '<img src=x onerr...'"),
+            ("M 0 0 L 5 5 \u202e Z", "byte 12: expected a command letter"),
+            ("   ", "byte 3: expected a moveto (M or m); the path data is empty, at the end"),
+        ]
+        for data, words in cases:
+            with self.subTest(data):
+                box.clear()
+                box.send_keys(data + Keys.ENTER)  # Enter applies, and adds no line
+                self.settle()
+                message = self.driver.find_element(By.ID, "path-message").text
+                self.assertIn(words, message)
+                self.assertFalse(any(ord(c) < 32 or 0x202A <= ord(c) <= 0x202E for c in message))
+                self.assertEqual(self.js(
+                    "return document.querySelectorAll('#path-message *, img').length;"), 0)
+                self.assertIsNone(self.js("return window.pwned;"))
+                self.assertEqual(self.image(), image)
+                self.assertEqual(self.path_figures(), figures)
+                self.assertEqual(self.js("return location.hash;"), link)
+        box.clear()
+        box.send_keys("M0 0 H 10")
+        self.driver.find_element(By.ID, "path-apply").click()
+        self.settle()
+        self.assertEqual(self.driver.find_element(By.ID, "path-message").text, "")
+        self.assertEqual(self.path_figures()["segments"], 1)
+
+    def test_bad_path_links_say_why_and_show_a_sample(self):
+        cases = [
+            ("#path=M0%200%20L", "the link's path: byte 6: expected a number, at the end"),
+            ("#path=M0%200%20L1%201&q=1,2,3", "the link's q: expected 2 numbers X,Y, found 3"),
+            ("#path=M0%200%20L1%201&q=2e6,0", "beyond the coordinate bound"),
+            ("#q=1,2", "q is the query point of a path"),
+            ("#points=1,2,3,4,5,6,7,8,9,10&path=M0%200%20L1%201", "points and path do not go together"),
+        ]
+        for link, words in cases:
+            with self.subTest(link):
+                self.open(link)
+                self.assertIn(words, self.message())
+                self.assertEqual(self.js("return location.hash;"), link)  # left to be mended
+
+    def test_the_link_holds_path_and_q_and_opens_them_again(self):
+        data = "M10 10 H 90 A 40 30 0 0 1 10 10 Z M 20,20 q 30,-20 60,0"
+        link = "#path=" + urllib.parse.quote(data, safe=",") + "&q=50,-5&outlines=hidden"
+        self.open(link)
+        self.assertEqual(self.message(), "")
+        self.assertEqual(self.js("return location.hash;"), link)  # the page's own form
+        self.assertEqual(self.path_figures()["nearest"], path_tool(data, "50,-5"))
+        self.assertFalse(self.pressed("outlines"))
+        self.assertEqual(self.js("return document.getElementById('path-data').value;"), data)
+        # Once Q moves the link has it; opened again it shows the same picture.
+        self.js("quillfen.setPath(arguments[0], [33.25, 61]);", data)
+        self.settle()
+        written, image = self.js("return location.hash;"), self.image()
+        self.assertTrue(written.endswith("&q=33.25,61&outlines=hidden"), written)
+        self.open(written)
+        self.assertEqual(self.image(), image)
+        self.assertEqual(self.path_figures()["nearest"], path_tool(data, "33.25,61"))
+        # A curve's link navigated to goes back to the curve.
+        self.js("location.hash = '#points=1,2,3,4,5,6,7,8,9,10';")
+        self.wait_for("quillfen.mode() === 'curve'")
+        self.settle()
+        self.assertEqual(self.points(), [1, 2, 3, 4, 5, 6, 7, 8, 9, 10])
+
+
 class SmallDenseScreenTest(BrowserCase):
     """A 1366 x 768 laptop window on a screen of two device pixels per CSS pixel."""
 
@@ -623,6 +821,16 @@ class SmallDenseScreenTest(BrowserCase):
         self.assertAlmostEqual(q[0], -160 + 60 / scale, delta=2)
         self.assertAlmostEqual(q[1], 160 + 40 / scale, delta=2)
         self.assertEqual(q, [int(q[0]), int(q[1])])  # whole units at 1:1
+
+    def test_path_mode_fits_as_well(self):
+        self.open()
+        self.driver.find_element(By.ID, "mode-path").click()
+        self.driver.find_element(By.CSS_SELECTOR, '#samples button[data-sample="@"]').click()
+        self.settle()
+        self.assertEqual(self.js(
+            "const e = document.documentElement, p = document.getElementById('panel');"
+            "return [e.scrollWidth <= innerWidth, e.scrollHeight <= innerHeight,"
+            " p.scrollHeight <= p.clientHeight];"), [True, True, True])
 
 
 class PhoneTest(BrowserCase):
@@ -687,6 +895,22 @@ class PhoneTest(BrowserCase):
                          "3.5×")
         self.assertEqual(self.points(), before)
 
+    def test_a_finger_drags_q_in_path_mode(self):
+        self.open("#path=M0%200%20L%20100%200%20L%20100%20100%20L%200%20100%20Z&q=50,50")
+        left, top, width = self.canvas_box()
+        scale = width / 800
+        qx, qy = left + 400 * scale, top + 400 * scale
+        self.touch("touchStart", [(qx + 8, qy - 6)])  # beside Q, within a finger's reach
+        for k in range(1, 6):
+            self.touch("touchMove", [(qx + 8 + 6 * k, qy - 6)])
+        self.touch("touchEnd", [])
+        self.settle()
+        q = urllib.parse.unquote(self.js("return location.hash;")).split("&q=")[1].split(",")
+        # Q is where the finger left it: 38 CSS pixels right of the middle and 6 up, in frame
+        # pixels 1 / scale each, 7.2 of them a unit.
+        self.assertAlmostEqual(float(q[0]), 50 + 38 / scale / 7.2, delta=0.3)
+        self.assertAlmostEqual(float(q[1]), 50 - 6 / scale / 7.2, delta=0.3)
+
     def test_the_legend_speaks_of_fingers_and_the_canvas_stays_usable(self):
         self.open()
         shown = [e.text for e in self.driver.find_elements(By.CSS_SELECTOR, "#usage dt")
@@ -703,11 +927,12 @@ class PhoneTest(BrowserCase):
 
 
 def main():
-    global SITE, FRAME_TOOL, VIEWER_SCREENSHOT_TOOL
-    if len(sys.argv) < 4:
+    global SITE, FRAME_TOOL, VIEWER_SCREENSHOT_TOOL, PATH_TOOL
+    if len(sys.argv) < 5:
         sys.exit(__doc__)
-    SITE, FRAME_TOOL, VIEWER_SCREENSHOT_TOOL = (os.path.abspath(a) for a in sys.argv[1:4])
-    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)
+    SITE, FRAME_TOOL, VIEWER_SCREENSHOT_TOOL, PATH_TOOL = (os.path.abspath(a)
+                                                           for a in sys.argv[1:5])
+    unittest.main(argv=sys.argv[:1] + sys.argv[5:], verbosity=2)
 
 
 if __name__ == "__main__":

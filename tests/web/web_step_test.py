@@ -97,6 +97,14 @@ class StepViewTest(StepCase):
                     self.set_step(k)
                     rows = self.queue_rows()
                     want = queue_at(raw, k)
+                    # A long queue lists its first 100 pieces and counts the rest.
+                    more = self.js("const m = document.getElementById('queue-more');"
+                                   "return m.hidden ? null : m.textContent;")
+                    if len(want) > 100:
+                        self.assertEqual(more, "and %d more, with larger keys" % (len(want) - 100))
+                        want = want[:100]
+                    else:
+                        self.assertIsNone(more)
                     self.assertEqual([r[:3] for r in rows],
                                      [[p["t0"], p["t1"], p["level"]] for p in want])
                     self.assertEqual([float(r[3]) for r in rows],

@@ -5,6 +5,10 @@
 // after every frame, keeps the link current, passes pointer events on, and turns the
 // buttons into the same changes the keys and the right button make. Everything a link
 // holds is someone else's input: it is only ever shown as text, quoted by the module.
+//
+// Path mode shows a whole path instead of one curve: its data pasted into the panel or
+// one of the sample glyphs (samples.js), Q dragged over it, and quillfen-path's answer.
+// The module keeps the path and Q; the link holds them as #path=DATA&q=X,Y.
 'use strict';
 
 var quillfenPage = (function () {
@@ -14,7 +18,8 @@ var quillfenPage = (function () {
   var module = null;
   var api = { ready: false, frames: 0, figures: figures, setScene: setScene, drawNow: drawNow,
               trace: trace, setStep: setStep, effortMap: effortMapState,
-              setEffortMap: setEffortMap, effortPixel: effortPixel };
+              setEffortMap: setEffortMap, effortPixel: effortPixel,
+              mode: currentMode, setMode: setMode, pathFigures: pathFigures, setPath: setPath };
   // The step shown: 0 before the first split, the search's expansions at its end.
   Object.defineProperty(api, 'step', { enumerable: true, get: function () { return shownStep(); } });
   window.quillfen = api;
@@ -74,6 +79,20 @@ var quillfenPage = (function () {
     return hash;
   }
 
+  // The path's data as given, percent-encoded but for the commas that separate numbers.
+  function pathLinkHash() {
+    var hash = '#path=' + encodeURIComponent(pathText()).replace(/%2C/g, ',') +
+               '&q=' + numberText(module._qf_path_query_x()) + ',' +
+               numberText(module._qf_path_query_y());
+    if (outlinesHidden()) hash += '&outlines=hidden';
+    return hash;
+  }
+
+  // The link of what the page shows now.
+  function currentLink() {
+    return currentMode() === 'path' ? pathLinkHash() : linkHash(figures());
+  }
+
   // Chromium ignores history changes beyond about 200 in 10 seconds, and a drag draws 60
   // frames a second: the link follows at most every LINK_INTERVAL_MS, and the last
   // change always lands.
@@ -125,7 +144,7 @@ var quillfenPage = (function () {
   // URLSearchParams would read '+' as a space and let "+5" through as a number. A key
   // given twice is refused, as quillfen-frame refuses an option given twice.
   function readHash(hash) {
-    var scene = { points: null, box: false, hidden: false };
+    var scene = { points: null, box: false, hidden: false, path: null, q: null };
     var body = hash.replace(/^#/, '');
     if (body === '') return scene;
     var fields = body.split('&');
@@ -151,6 +170,10 @@ var quillfenPage = (function () {
       seen[key] = true;
       if (key === 'points') {
         scene.points = value;
+      } else if (key === 'path') {
+        scene.path = value;
+      } else if (key === 'q') {
+        scene.q = value;
       } else if (key === 'shape') {
         if (value !== 'capsule' && value !== 'box')
           return { error: 'shape must be capsule or box, not ' + quoted(value) };
@@ -163,6 +186,12 @@ var quillfenPage = (function () {
         return { error: 'unknown setting in the link: ' + quoted(key) };
       }
     }
+    if (scene.path !== null && scene.points !== null)
+      return { error: 'points and path do not go together' };
+    if (scene.path !== null && seen.shape)
+      return { error: 'shape is a setting of a curve, not of a path' };
+    if (scene.q !== null && scene.path === null)
+      return { error: 'q is the query point of a path, and the link holds no path' };
     return scene;
   }
 
@@ -193,6 +222,11 @@ var quillfenPage = (function () {
     knownHash = hash;
     var scene = readHash(hash);
     var error = scene.error || '';
+    if (!error && scene.path !== null) {
+      openPathLink(scene);
+      return;
+    }
+    enterMode('curve');
     if (!error && scene.points !== null) {
       error = openSceneText(scene.points, scene.box, scene.hidden);
       if (error) error = 'the link\'s points: ' + error;
@@ -205,12 +239,126 @@ var quillfenPage = (function () {
       module._qf_set_flags(0, 0);
       showMessage('This link holds no scene Quillfen can open (' + error +
                   '); showing the default scene.');
-      sceneInPlaceOfBadLink = linkHash(figures());
+      sceneInPlaceOfBadLink = currentLink();
     } else {
       showMessage('');
       sceneInPlaceOfBadLink = null;
     }
     module._qf_invalidate();
+  }
+
+  // ---- path mode ----
+
+  function currentMode() {
+    return module && module._qf_mode() === 1 ? 'path' : 'curve';
+  }
+
+  function pathText() {
+    return module.UTF8ToString(module._qf_path_text());
+  }
+
+  // Hands path data to the module; returns '' or the reader's message (the last path
+  // read stays).
+  function readPathText(text) {
+    var message = withModuleText(text, function (ptr, length) {
+      return module.UTF8ToString(module._qf_set_path_text(ptr, length));
+    });
+    return message === null ? 'the path data is too long' : message;
+  }
+
+  function showPathMessage(text) {
+    var el = $('path-message');
+    el.textContent = text;
+    el.hidden = text === '';
+  }
+
+  // Switches the module and the panel; the first time, the first sample is read.
+  function enterMode(mode) {
+    if (mode === 'path') stopPlaying();
+    if (mode === 'path' && effort.on) setEffortMap(false);  // the map is the curve's
+    if (mode === 'path' && pathText() === '') readPathText(quillfenSamples.samples[0].path);
+    module._qf_set_mode(mode === 'path' ? 1 : 0);
+    document.body.classList.toggle('path-mode', mode === 'path');
+    pressed('mode-curve', mode !== 'path');
+    pressed('mode-path', mode === 'path');
+    if (mode === 'path' && document.activeElement !== $('path-data')) $('path-data').value = pathText();
+  }
+
+  // Data from the panel or a sample: drawn if it reads, else the reader's message beside
+  // it and the last path stays.
+  function applyPathText(text) {
+    var error = readPathText(text);
+    showPathMessage(error ? 'This path data cannot be read: ' + error + '. The last path read stays.' : '');
+    return error;
+  }
+
+  // A link's path and Q. A path that does not read opens the first sample in its place,
+  // Q that does not read the middle of the path; both say why.
+  function openPathLink(scene) {
+    enterMode('path');
+    var problems = [];
+    var error = readPathText(scene.path);
+    if (error) {
+      readPathText(quillfenSamples.samples[0].path);
+      problems.push('the link\'s path: ' + error);
+    }
+    if (scene.q !== null && !error) {
+      var qError = withModuleText(scene.q, function (ptr, length) {
+        return module.UTF8ToString(module._qf_set_path_query_text(ptr, length));
+      });
+      if (qError === null) qError = 'too long';
+      if (qError) {
+        module._qf_reset();
+        problems.push('the link\'s q: ' + qError);
+      }
+    }
+    module._qf_set_flags(figures().shape === 'box' ? 1 : 0, scene.hidden ? 1 : 0);
+    $('path-data').value = pathText();
+    showPathMessage('');
+    if (problems.length > 0) {
+      showMessage('This link holds no path Quillfen can open (' + problems.join('; ') +
+                  '); showing ' + (error ? 'a sample glyph' : 'Q in the middle of the path') + '.');
+      sceneInPlaceOfBadLink = pathLinkHash();
+    } else {
+      showMessage('');
+      sceneInPlaceOfBadLink = null;
+    }
+    module._qf_invalidate();
+  }
+
+  // window.quillfen.pathFigures: quillfen-path's answer for the path and Q last set
+  // ({segment, command, t, x, y, distance} as `nearest`) and what the query cost.
+  function pathFigures() {
+    if (!module) return null;
+    return JSON.parse(module.UTF8ToString(module._qf_path_report()));
+  }
+
+  // window.quillfen.setMode: 'curve' or 'path'.
+  function setMode(mode) {
+    if (!module) throw new Error('quillfen: not loaded yet');
+    if (mode !== 'curve' && mode !== 'path')
+      throw new TypeError('quillfen.setMode: mode must be "curve" or "path"');
+    enterMode(mode);
+  }
+
+  // window.quillfen.setPath: path data and, if given, Q as [x, y]; switches to path
+  // mode. Throws with the reader's message when the data does not read.
+  function setPath(data, q) {
+    if (!module) throw new Error('quillfen: not loaded yet');
+    if (typeof data !== 'string') throw new TypeError('quillfen.setPath: the path data must be a string');
+    enterMode('path');
+    var error = readPathText(data);
+    if (error) throw new SyntaxError('quillfen.setPath: ' + error);
+    $('path-data').value = pathText();
+    showPathMessage('');
+    if (q !== undefined) {
+      if (!Array.isArray(q) || q.length !== 2 || !q.every(Number.isFinite))
+        throw new TypeError('quillfen.setPath: Q must be two finite numbers [x, y]');
+      var qError = withModuleText(numberText(q[0]) + ',' + numberText(q[1]), function (ptr, length) {
+        return module.UTF8ToString(module._qf_set_path_query_text(ptr, length));
+      });
+      if (qError) throw new RangeError('quillfen.setPath: Q: ' + qError);
+    }
   }
 
   // window.quillfen.setScene: ten numbers, 'capsule' or 'box', and whether outlines hide.
@@ -257,7 +405,34 @@ var quillfenPage = (function () {
     $(id).setAttribute('aria-pressed', on ? 'true' : 'false');
   }
 
+  function onPathFrameDrawn() {
+    var f = pathFigures();
+    var n = f.nearest;
+    setText('path-solved', f.solved + ' of ' + f.segments);
+    setText('path-visited', String(f.visited));
+    setText('path-pruned', f.pruned + ' of ' + f.regions + ' drawn');
+    setText('path-segment', n.segment < 0 ? NONE : String(n.segment));
+    setText('path-command', n.segment < 0 ? NONE : String(n.command));
+    ['t', 'x', 'y', 'distance'].forEach(function (key) {
+      setText('path-' + key, n[key] === null ? NONE : numberText(n[key]));
+    });
+    pressed('outlines', !outlinesHidden());
+    setZoomText();
+    keepLinkCurrent(pathLinkHash());
+  }
+
+  function setZoomText() {
+    var zoom = module._qf_zoom_level();
+    setText('zoom-level', zoom === 1 ? '1:1' : (zoom >= 1 ? formatZoom(zoom) + '×' : '1:' + formatZoom(1 / zoom)));
+  }
+
   function onFrameDrawn() {
+    if (currentMode() === 'path') {
+      onPathFrameDrawn();
+      api.frames += 1;
+      api.ready = true;
+      return;
+    }
     var f = figures();
     setText('fig-shape', f.shape);
     FIGURE_CELLS.forEach(function (key) { setText('fig-' + key, numberText(f[key])); });
@@ -271,8 +446,7 @@ var quillfenPage = (function () {
     pressed('shape-capsule', f.shape === 'capsule');
     pressed('shape-box', f.shape === 'box');
     pressed('outlines', !outlinesHidden());
-    var zoom = module._qf_zoom_level();
-    setText('zoom-level', zoom === 1 ? '1:1' : (zoom >= 1 ? formatZoom(zoom) + '×' : '1:' + formatZoom(1 / zoom)));
+    setZoomText();
 
     keepLinkCurrent(linkHash(f));
     showStep(f);
@@ -432,6 +606,35 @@ var quillfenPage = (function () {
     return command;
   }
 
+  // Quoted for a POSIX shell: inside single quotes only a single quote needs care.
+  function shellQuoted(text) {
+    return "'" + text.replace(/'/g, "'\\''") + "'";
+  }
+
+  function pathCommand() {
+    return 'quillfen-path --path ' + shellQuoted(pathText()) + ' --query ' +
+           numberText(module._qf_path_query_x()) + ',' + numberText(module._qf_path_query_y());
+  }
+
+  // The sample buttons and the font's notice, from samples.js.
+  function fillSamples() {
+    var box = $('samples');
+    quillfenSamples.samples.forEach(function (sample) {
+      var b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = sample.name;
+      b.title = 'The glyph ' + sample.name + ' of ' + quillfenSamples.font;
+      b.dataset.sample = sample.name;
+      b.onclick = function () {
+        $('path-data').value = sample.path;
+        applyPathText(sample.path);
+      };
+      box.appendChild(b);
+    });
+    $('font-name').textContent = quillfenSamples.font;
+    $('font-license-text').textContent = quillfenSamples.license;
+  }
+
   function downloadPng() {
     $('canvas').toBlob(function (blob) {
       if (!blob) return;
@@ -460,13 +663,28 @@ var quillfenPage = (function () {
       module._qf_set_outline_colors(on ? 1 : 0);
     };
     $('reset').onclick = function () { module._qf_reset(); };
+    $('reset-q').onclick = function () { module._qf_reset(); };
+    $('mode-curve').onclick = function () { enterMode('curve'); };
+    $('mode-path').onclick = function () { enterMode('path'); };
+    $('path-form').onsubmit = function (e) {
+      e.preventDefault();
+      applyPathText($('path-data').value);
+    };
+    // Enter applies the data; Shift+Enter is a new line.
+    $('path-data').addEventListener('keydown', function (e) {
+      if (e.key === 'Enter' && !e.shiftKey && !e.isComposing) {
+        e.preventDefault();
+        applyPathText($('path-data').value);
+      }
+    });
+    $('copy-path-command').onclick = function () { copyText(pathCommand(), 'command'); };
     $('zoom-in').onclick = function () { module._qf_zoom(ZOOM_STEP); };
     $('zoom-out').onclick = function () { module._qf_zoom(1 / ZOOM_STEP); };
     $('zoom-1to1').onclick = function () { module._qf_view_reset(); };
     // The scene's own link, even while a bad one waits in the address bar to be mended.
     $('copy-link').onclick = function () {
       var base = window.location.href.split('#')[0];
-      copyText(base + linkHash(figures()), 'link');
+      copyText(base + currentLink(), 'link');
     };
     $('copy-command').onclick = function () { copyText(frameCommand(), 'command'); };
     $('download').onclick = downloadPng;
@@ -572,7 +790,8 @@ var quillfenPage = (function () {
   // tells what the step did and lists the queue.
   function showStep(f) {
     var n = f.expansions;
-    var k = shownStep();
+    var k = module._qf_step();
+    if (k < 0) k = n;
     var generation = module._qf_step_generation();
     if (playTimer !== null && generation !== playGeneration) stopPlaying();
     var slider = $('step-slider');
@@ -613,10 +832,18 @@ var quillfenPage = (function () {
   }
 
   // The queue list, one row per piece waiting, rows kept and refilled from step to step.
+  // The first QUEUE_ROWS are listed, the rest counted: a queue of hundreds would cost a
+  // scrubbing slider its frame rate, and the pieces that matter next come first.
+  var QUEUE_ROWS = 100;
+
   function showQueue(generation, k) {
     if (queueShown.generation === generation && queueShown.step === k) return;
     queueShown = { generation: generation, step: k };
-    var pieces = JSON.parse(module.UTF8ToString(module._qf_step_queue()));
+    var all = JSON.parse(module.UTF8ToString(module._qf_step_queue()));
+    var pieces = all.slice(0, QUEUE_ROWS);
+    var more = all.length - pieces.length;
+    setText('queue-more', more > 0 ? 'and ' + more + ' more, with larger keys' : '');
+    $('queue-more').hidden = more === 0;
     var body = $('queue-list').tBodies[0];
     while (body.rows.length > pieces.length) body.deleteRow(-1);
     while (body.rows.length < pieces.length) {
@@ -635,6 +862,7 @@ var quillfenPage = (function () {
   // ← and → step, space plays or pauses, wherever the keys are not a control's own.
   function onStepKey(e) {
     if (!module || e.ctrlKey || e.altKey || e.metaKey || e.defaultPrevented) return;
+    if (currentMode() === 'path') return;  // a path's query has no steps
     var tag = e.target && e.target.tagName;
     if (tag === 'INPUT' || tag === 'SELECT' || tag === 'TEXTAREA') return;
     if (e.key === ' ' && tag === 'BUTTON') return;
@@ -751,6 +979,8 @@ var quillfenPage = (function () {
   function setEffortMap(on) {
     if (!module) throw new Error('quillfen: not loaded yet');
     on = !!on;
+    if (on && currentMode() === 'path')
+      throw new Error('quillfen.setEffortMap: the effort map is the curve mode\'s');
     effort.on = on;
     pressed('effort-map', on);
     $('effort-legend').hidden = !on;
@@ -814,6 +1044,7 @@ var quillfenPage = (function () {
       module = m;
       fillDefinitions();
       fillModuleTexts();
+      fillSamples();
       wireButtons();
       wireSteps();
       wireEffort();
