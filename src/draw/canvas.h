@@ -53,14 +53,18 @@ public:
     // default: its four sides as one batch of Lines.
     virtual void rectangle(double x0, double y0, double x1, double y1);
     // The segments of a path, each from its start (a segment starting where the last one
-    // ended carries on the same line). The default: line strips through points of each
-    // segment, lines by their ends, curves by CURVE_PIECES pieces, arcs by a piece for
-    // every SEGMENT_ARC_STEP radians of sweep or less.
-    virtual void segments(std::span<const Segment> segments);
+    // ended carries on the same line), no drawn point farther than `tolerance` (canvas
+    // units) from the segment. The default: line strips through points of each segment
+    // at even steps of t, lines by their ends, curves and arcs in as many pieces as the
+    // tolerance needs (by the bound on their second derivative), 1 to
+    // MAX_SEGMENT_PIECES.
+    virtual void segments(std::span<const Segment> segments, double tolerance);
 };
 
-inline constexpr int CURVE_PIECES = 24;
-inline constexpr double SEGMENT_ARC_STEP = 0.1;
+inline constexpr int MAX_SEGMENT_PIECES = 64;
+
+// The pieces the default flattening cuts a segment into for `tolerance`.
+int segmentPieces(const Segment& segment, double tolerance);
 
 // A canvas that draws nothing: for measuring the frame's own cost.
 class NullCanvas final : public Canvas {

@@ -38,7 +38,8 @@ void drawRegion(void* context, const PathVisit& visit) {
 
 }  // namespace
 
-PathFrame drawPathFrame(Canvas& canvas, const Path& path, Point2 q, bool showRegions) {
+PathFrame drawPathFrame(Canvas& canvas, const Path& path, Point2 q, bool showRegions,
+                        double tolerance) {
     RegionCount count;
     PathNearest answer = nearestPointVisiting(path, q, countRegion, &count);
     if (showRegions) {
@@ -49,7 +50,7 @@ PathFrame drawPathFrame(Canvas& canvas, const Path& path, Point2 q, bool showReg
     }
     canvas.setColor(PATH_COLOR);
     canvas.setLineWidth(PATH_WIDTH);
-    canvas.segments(path.segments());
+    canvas.segments(path.segments(), tolerance);
     if (answer.segment >= 0) {
         canvas.setColor(PATH_CONNECTOR_COLOR);
         canvas.setLineWidth(PATH_CONNECTOR_WIDTH);

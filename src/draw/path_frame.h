@@ -22,6 +22,9 @@ inline constexpr Rgb PATH_QUERY_COLOR = {0.0, 100.0 / 255.0, 0.0};
 inline constexpr double PATH_REGION_WIDTH = 1.0;
 inline constexpr double PATH_WIDTH = 1.5;
 inline constexpr double PATH_CONNECTOR_WIDTH = 1.5;
+// How far a drawn outline may stray from the path, in path units, unless told otherwise:
+// a quarter of a pixel at one unit a pixel.
+inline constexpr double PATH_TOLERANCE = 0.25;
 
 // The colour of the region retired k-th (from 0) of `count`: from rgb(190,210,255) for
 // the first to rgb(20,60,180) for the last, in whole 8-bit steps.
@@ -34,7 +37,9 @@ struct PathFrame {
 };
 
 // Answers the query for q and draws it (see the top of this file); regions only when
-// `showRegions`.
-PathFrame drawPathFrame(Canvas& canvas, const Path& path, Point2 q, bool showRegions = true);
+// `showRegions`; the outline within `tolerance` path units of the path where the canvas
+// flattens it (Canvas::segments).
+PathFrame drawPathFrame(Canvas& canvas, const Path& path, Point2 q, bool showRegions = true,
+                        double tolerance = PATH_TOLERANCE);
 
 }  // namespace quillfen

@@ -162,7 +162,7 @@ void PathSvgCanvas::rectangle(double x0, double y0, double x1, double y1) {
     body_ += "/>\n";
 }
 
-void PathSvgCanvas::segments(std::span<const Segment> segments) {
+void PathSvgCanvas::segments(std::span<const Segment> segments, double) {
     closeGroup();
     std::string d;
     appendPathData(d, segments);

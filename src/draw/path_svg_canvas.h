@@ -7,7 +7,7 @@
 //   rectangle         a <rect>; consecutive rectangles of one width share a <g> that
 //                     gives it, so each carries only its colour (and dashes);
 //   segments          one <path> with the segments as SVG path data: lines, quadratics,
-//                     cubics and arcs as they are, never flattened;
+//                     cubics and arcs as they are, never flattened (no tolerance needed);
 //   Lines             a <line> for each pair of vertices;
 //   LineStrip         a <polyline>;
 //   Points            a disc of radius `dotRadius` (path units) for each vertex, in the
@@ -38,7 +38,7 @@ public:
     void popTransform() override {}
     void setDashed(bool dashed) override;
     void rectangle(double x0, double y0, double x1, double y1) override;
-    void segments(std::span<const Segment> segments) override;
+    void segments(std::span<const Segment> segments, double tolerance) override;
 
     // The complete document so far, closing tags included; drawing may continue after.
     std::string document() const;

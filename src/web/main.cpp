@@ -320,7 +320,9 @@ void drawNow() {
         gCanvas.beginFrame(gScene, gPathView);
         const PathPlacement& p = gPathScene.placement;
         AffineCanvas placed(gCanvas, p.tx, p.ty, p.scale, -p.scale);
-        drawPathFrame(placed, gPath, gPathScene.query, !gScene.hideOutlines);
+        // The outline within a quarter of a screen pixel of the path, at any zoom.
+        drawPathFrame(placed, gPath, gPathScene.query, !gScene.hideOutlines,
+                      PATH_TOLERANCE / (p.scale * gPathView.zoom));
         gCanvas.endFrame();
         return;
     }

@@ -31,7 +31,9 @@ TEST(PathFrame, LayersRegionsThenPathThenConnectorAndPoints) {
     const PathFromData read = readPath(SQUARE);
     ASSERT_EQ(read.error, "");
     RecordingCanvas canvas;
-    const PathFrame frame = drawPathFrame(canvas, read.path, {12, 5});
+    // Flattened within 0.01: the cubic's second differences are sqrt(5) long, so it takes
+    // ceil(sqrt(6 sqrt(5) / 0.08)) = 13 pieces.
+    const PathFrame frame = drawPathFrame(canvas, read.path, {12, 5}, true, 0.01);
     EXPECT_EQ(frame.answer.segment, 1);
     EXPECT_EQ(frame.answer.distance, 2.0);
     ASSERT_GT(frame.regions, 1);
@@ -54,12 +56,12 @@ TEST(PathFrame, LayersRegionsThenPathThenConnectorAndPoints) {
     EXPECT_EQ(root.vertices[3].y, 10.0);
 
     // The outline: one strip, as each segment starts where the last ended; the cubic in
-    // CURVE_PIECES pieces, lines by their ends, ending where it began.
+    // 13 pieces, lines by their ends, ending where it began.
     const Batch& outline = canvas.batches[frame.regions];
     EXPECT_EQ(outline.primitive, Primitive::LineStrip);
     EXPECT_TRUE(sameColor(outline.color, PATH_COLOR));
-    EXPECT_EQ(outline.vertices.size(), 1u + CURVE_PIECES + 3u);
-    EXPECT_DOUBLE_EQ(outline.vertices[CURVE_PIECES / 2].y, -1.5);  // the bulge's lowest point
+    EXPECT_EQ(outline.vertices.size(), 1u + 13u + 3u);
+    EXPECT_EQ(outline.vertices[13].x, 10.0);  // the cubic's end
     EXPECT_EQ(outline.vertices.back().x, 0.0);
     EXPECT_EQ(outline.vertices.back().y, 0.0);
 
@@ -90,12 +92,18 @@ TEST(PathFrame, SeparateSubpathsAreSeparateStripsAndArcsAreFollowed) {
     const PathFromData read = readPath("M0 0 L 10 0 M 20 0 A 5 5 0 0 1 30 0");
     ASSERT_EQ(read.error, "");
     RecordingCanvas canvas;
-    canvas.segments(read.path.segments());
+    canvas.segments(read.path.segments(), 0.05);
     ASSERT_EQ(canvas.batches.size(), 2u);
     EXPECT_EQ(canvas.batches[0].vertices.size(), 2u);
     const std::vector<RecordedVertex>& arc = canvas.batches[1].vertices;
+    // A half circle of radius 5 within 0.05: pieces of at most sqrt(8 * 0.05 / 5) radians.
     EXPECT_EQ(arc.size(),
-              1u + static_cast<std::size_t>(std::ceil(std::numbers::pi / SEGMENT_ARC_STEP)));
+              1u + static_cast<std::size_t>(std::ceil(std::numbers::pi / std::sqrt(8 * 0.05 / 5))));
+    for (std::size_t i = 1; i < arc.size(); ++i) {  // each chord's middle within 0.05
+        const double mx = (arc[i - 1].x + arc[i].x) / 2 - 25.0;
+        const double my = (arc[i - 1].y + arc[i].y) / 2;
+        EXPECT_LE(5.0 - std::hypot(mx, my), 0.05);
+    }
     for (const RecordedVertex& v : arc)  // every vertex on the circle of radius 5 about (25, 0)
         EXPECT_NEAR(std::hypot(v.x - 25.0, v.y), 5.0, 1e-12);
     EXPECT_EQ(arc.back().x, 30.0);

@@ -16,6 +16,7 @@ import json
 import os
 import random
 import re
+import shlex
 import shutil
 import socket
 import subprocess
@@ -180,6 +181,12 @@ class BrowserCase(unittest.TestCase):
 
     def message(self):
         return self.driver.find_element(By.ID, "message").text
+
+    def clipboard_after_clicking(self, button_id):
+        self.driver.find_element(By.ID, button_id).click()
+        self.wait_for("document.getElementById('copy-status').textContent.startsWith('Copied')")
+        return self.driver.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[0], e => arguments[0]('' + e));")
 
 
 class PageTest(BrowserCase):
@@ -452,12 +459,6 @@ class PageTest(BrowserCase):
         self.open(link)
         self.assertEqual(self.points()[8:], dropped)
         self.assertEqual(self.image(), zoomed_back)
-
-    def clipboard_after_clicking(self, button_id):
-        self.driver.find_element(By.ID, button_id).click()
-        self.wait_for("document.getElementById('copy-status').textContent.startsWith('Copied')")
-        return self.driver.execute_async_script(
-            "navigator.clipboard.readText().then(arguments[0], e => arguments[0]('' + e));")
 
     def test_copied_link_and_command_reproduce_the_scene(self):
         self.driver.execute_cdp_cmd("Browser.grantPermissions", {
@@ -776,6 +777,19 @@ class PathModeTest(BrowserCase):
         self.wait_for("quillfen.mode() === 'curve'")
         self.settle()
         self.assertEqual(self.points(), [1, 2, 3, 4, 5, 6, 7, 8, 9, 10])
+
+    def test_the_copied_command_answers_as_the_page_does(self):
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": "http://127.0.0.1:%d" % self.port,
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        data = "M0 0 L 100 0 L 100 100 L 0 100 Z M 20 20 Q 50 -10 80 20"
+        self.open_path(data, "50,12.5")
+        command = shlex.split(self.clipboard_after_clicking("copy-path-command"))
+        self.assertEqual(command[:3], ["quillfen-path", "--path", data])
+        out = subprocess.run([PATH_TOOL] + command[1:], check=True, capture_output=True,
+                             text=True, timeout=30).stdout
+        self.assertEqual(json.loads(out), self.path_figures()["nearest"])
+        self.assertEqual(command[-2:], ["--query", "50,12.5"])
 
 
 class SmallDenseScreenTest(BrowserCase):
