@@ -105,12 +105,14 @@ inline Point2 end(const Segment& s) {
 }
 
 struct NoSink {
+    static constexpr bool LISTENS = false;  // nothing to tell: the queue's rest is dropped
     void expanded(const PathNode&, int) {}
     void solved(const PathItem&) {}
     void pruned(const Box2&, int, int) {}
 };
 
 struct VisitorSink {
+    static constexpr bool LISTENS = true;
     PathVisitor visitor;
     void* context;
     void expanded(const PathNode& node, int index) {
@@ -140,14 +142,20 @@ public:
         best_ = {{q_, 0.0, INFINITE}, -1, INFINITE};
         reach_ = INFINITE;
         offer(0, boxBound(nodes_[0].box, q_));
-        while (queue_.size > 0) {
-            const Entry e = queue_.pop();
+        Entry e;
+        if (!next(e)) return {-1, -1, 0.0, q_, INFINITE, solved_, visited_};
+        for (;;) {
             if (e.key > reach_) {
-                prune(e);
-                while (queue_.size > 0) prune(queue_.pop());
+                // Those still queued are reported in the order of their keys, as the
+                // drawing fades them.
+                if constexpr (Sink::LISTENS) {
+                    prune(e);
+                    while (queue_.size > 0) prune(queue_.pop());
+                }
                 break;
             }
             open(e.ref);
+            if (!next(e)) break;
         }
         const int segment = best_.segment;
         return {segment,
@@ -167,13 +175,37 @@ private:
             sink_.pruned(items_[~e.ref].box, -1, items_[~e.ref].segment);
     }
 
-    // Queues a region whose bound might still win, or searches it at once when the
-    // queue is full.
+    // The region to open next: the one an opening held back when it is nearer than
+    // everything queued (the queue would give it back at once: pushing and popping it
+    // is most of a glyph's walk), else the queue's nearest. False when none is left.
+    bool next(Entry& e) {
+        if (holding_) {
+            holding_ = false;
+            if (queue_.size == 0 || held_.key < queue_.entries[0].key) {
+                e = held_;
+                return true;
+            }
+            queue_.push(held_);
+        }
+        if (queue_.size == 0) return false;
+        e = queue_.pop();
+        return true;
+    }
+
+    // Queues a region whose bound might still win (the nearest one offered by an
+    // opening is held back, see next), or searches it at once when the queue is full.
     void offer(int ref, double key) {
         if (key > reach_) {
             prune({key, ref});
         } else if (!queue_.full()) {
-            queue_.push({key, ref});
+            Entry e{key, ref};
+            if (!holding_) {
+                held_ = e;
+                holding_ = true;
+                return;
+            }
+            if (key < held_.key) std::swap(e, held_);
+            queue_.push(e);
         } else {
             descend(ref);
         }
@@ -254,6 +286,8 @@ private:
     double slack_;
     Sink& sink_;
     Queue queue_;
+    Entry held_{};
+    bool holding_ = false;
     Best best_{};
     // What a region's bound must not exceed to be opened: the best answer's reach, or
     // sooner the reach of the nearest segment end seen, a point of the path too.
