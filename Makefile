@@ -84,7 +84,8 @@ python:
 	cmake -S . -B $(PYTHON_BUILD) -DQUILLFEN_BUILD_TESTS=OFF -DQUILLFEN_BUILD_PYTHON=ON $(CMAKE_FLAGS) > /dev/null
 	cmake --build $(PYTHON_BUILD) -j $(JOBS) --target quillfen_python
 
-# The page's frame cost in headless Chromium: default scene and the two worst known.
+# The page's frame cost in headless Chromium: default scene and the two worst known,
+# stepping through the worst, and the whole effort map of the default scene.
 bench-web: web-build
 	@bash scripts/install-deps.sh bench-web
 	/usr/bin/python3 bench/web_frame_bench.py $(WEB_BUILD)/site $(ARGS)

@@ -10,6 +10,10 @@ the frame's drawing before it answers. Prints the median and the 95th percentile
 
 Then steps through the worst scene's search as a scrubbing slider does: every step from
 0 to the end, each shown with quillfen.setStep(k) and drawn at once, pixel read back.
+
+Last, the effort map of the default scene with capsules, both layers, over the whole
+800 x 800 view: made as the page makes it (slices between the page's other work, coarse
+to fine), timed by the page from the start to the last pixel; EFFORT_RUNS runs.
 """
 import shutil
 import socket
@@ -28,6 +32,7 @@ SCENES = [
     ("worst boxes (1023 outlines)", [29, -124, -13, 57, -173, 185, -358, 186, -361, -214], "box"),
 ]
 WARM_UP = 20
+EFFORT_RUNS = 5
 
 TIMING = """
 const frames = arguments[0], warmUp = arguments[1], readBack = arguments[2];
@@ -73,6 +78,23 @@ def percentile(values, p):
     return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
 
 
+def effort_map_times(driver, scene):
+    """Milliseconds the page takes from switching the map on to its last pixel."""
+    _, points, shape = scene
+    driver.execute_script("quillfen.setScene(arguments[0], arguments[1], false);", points, shape)
+    times = []
+    for _ in range(EFFORT_RUNS):
+        driver.execute_script("quillfen.setEffortMap(false); quillfen.setEffortMap(true);")
+        deadline = time.monotonic() + 300
+        while not driver.execute_script("return quillfen.effortMap().done;"):
+            if time.monotonic() > deadline:
+                sys.exit("bench-web: the effort map did not finish")
+            time.sleep(0.02)
+        times.append(driver.execute_script("return quillfen.effortMap().milliseconds;"))
+    driver.execute_script("quillfen.setEffortMap(false);")
+    return times
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
@@ -116,6 +138,10 @@ def main():
         times = driver.execute_script(STEPPING)
         print("stepping through %s, %d steps: step + draw + raster median %.3f, p95 %.3f" % (
             name, len(times), statistics.median(times), percentile(times, 95)))
+        effort_times = effort_map_times(driver, SCENES[0])
+        print("effort map, %s, 800 x 800, both layers, %d runs: median %.0f ms (%s)" % (
+            SCENES[0][0], len(effort_times), statistics.median(effort_times),
+            ", ".join("%.0f" % t for t in effort_times)))
     finally:
         driver.quit()
         server.terminate()

@@ -15,9 +15,17 @@
 // fixed storage, and a step is drawn from the record (draw/step_frame.h). The last step
 // is the frame itself, drawn as always; opening or changing the scene shows it again.
 //
+<<<<<<< HEAD
 // The compare view draws the frame twice, capsules on the page's canvas and rounded
 // boxes on a second one, from the one scene and view: an event on either canvas is
 // translated against that canvas and goes to the same handlers, so the two stay in step.
+=======
+// The effort map (draw/effort_map.h) is made here, a slice of rows at a time, for the
+// curve, bound and view shown: the page asks for a slice when it has time (qf_effort_work)
+// and for the picture once per animation frame (qf_effort_paint), which it lays over
+// the canvas. A new curve, bound or view starts the map again; the old picture stays
+// until the coarsest pass of the new one is done.
+>>>>>>> main
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -25,6 +33,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -32,6 +41,7 @@
 #include "curve/bernstein.h"
 #include "curve/scene_text.h"
 #include "draw/affine_canvas.h"
+#include "draw/effort_map.h"
 #include "draw/frame.h"
 #include "draw/path_frame.h"
 #include "draw/step_frame.h"
@@ -172,6 +182,27 @@ reference::ReferenceState gTraceState;
 std::string gTraceText;
 std::string gQueueText;
 
+// The effort map of the curve, bound and view in `scene` and `view`.
+constexpr int EFFORT_MAX_PIXELS = DEFAULT_WINDOW_WIDTH * DEFAULT_WINDOW_HEIGHT;
+struct EffortRun {
+    bool started = false;  // a map of `scene` and `view` is under way or done
+    Scene scene;
+    ViewTransform view;
+    int pass = 0;  // the pass and row the next slice starts at
+    int row = 0;
+    bool done = false;
+    double startMs = 0.0;
+    double elapsedMs = 0.0;  // from the start to the last pixel, once done
+    int least = 0;           // the picture's scale and marks, as last painted
+    int most = 0;
+    int notNearest = 0;
+};
+EffortRun gEffort;
+EffortMapWork gEffortWork;
+std::uint16_t gEffortExpansions[EFFORT_MAX_PIXELS];
+std::uint8_t gEffortNotNearest[EFFORT_MAX_PIXELS];
+std::uint8_t gEffortImage[EFFORT_MAX_PIXELS * 4];
+
 bool sameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -193,11 +224,61 @@ bool sameFrame(const DrawnState& drawn, const Scene& scene, const ViewTransform&
            sameBits(drawn.view.center.y, view.center.y);
 }
 
+<<<<<<< HEAD
 // The report line of `scene`, kept in `cache` (see ReportCache).
 const std::string& reportOf(ReportCache& cache, const Scene& scene) {
     if (cache.valid && sameSearch(cache.scene, scene)) return cache.line;
     const Cubic curve = cubicOf(scene);
     const Point2 q = queryPoint(scene);
+=======
+// The same curve and bound (Q aside) seen through the same view in the same window.
+bool sameMap(const EffortRun& run, const Scene& scene, const ViewTransform& view) {
+    if (run.scene.bound != scene.bound || run.scene.windowWidth != scene.windowWidth ||
+        run.scene.windowHeight != scene.windowHeight || !sameBits(run.view.zoom, view.zoom) ||
+        !sameBits(run.view.center.x, view.center.x) || !sameBits(run.view.center.y, view.center.y))
+        return false;
+    for (int i = 0; i < CONTROL_POINT_COUNT; ++i)
+        if (!sameBits(run.scene.points[i].x, scene.points[i].x) ||
+            !sameBits(run.scene.points[i].y, scene.points[i].y))
+            return false;
+    return true;
+}
+
+EffortGrid effortGrid(const EffortRun& run) {
+    return {run.scene.windowWidth, run.scene.windowHeight, run.view.center, run.view.zoom};
+}
+
+// The map's colours, pale to dark (yellow, orange, red, wine), for a fraction of the
+// scale; where the answer is not the nearest sample, EFFORT_MARK_COLOR.
+constexpr std::uint8_t EFFORT_RAMP[][3] = {
+    {255, 255, 204}, {254, 217, 118}, {253, 141, 60}, {227, 26, 28}, {128, 0, 38}};
+constexpr int EFFORT_RAMP_STOPS = sizeof EFFORT_RAMP / sizeof EFFORT_RAMP[0];
+constexpr std::uint8_t EFFORT_MARK_COLOR[3] = {0, 200, 255};
+
+void effortColor(double fraction, std::uint8_t* rgb) {
+    const double x = std::clamp(fraction, 0.0, 1.0) * (EFFORT_RAMP_STOPS - 1);
+    const int k = std::min(static_cast<int>(x), EFFORT_RAMP_STOPS - 2);
+    const double f = x - k;
+    for (int c = 0; c < 3; ++c)
+        rgb[c] = static_cast<std::uint8_t>(
+            std::lround(EFFORT_RAMP[k][c] + (EFFORT_RAMP[k + 1][c] - EFFORT_RAMP[k][c]) * f));
+}
+
+// Where `count` expansions sit on the map's scale, from `least` to `most`: logarithmic,
+// since a few pixels near the curve cost tens of times what most of the view costs.
+double effortFraction(int count, int least, int most) {
+    if (most <= least) return 0.0;
+    const double low = std::log(std::max(least, 1));
+    const double high = std::log(std::max(most, 1));
+    return high > low ? (std::log(std::max(count, 1)) - low) / (high - low) : 0.0;
+}
+
+// The report line of the current scene (see ReportCache).
+const std::string& currentReport() {
+    if (gReport.valid && sameSearch(gReport.scene, gScene)) return gReport.line;
+    const Cubic curve = cubicOf(gScene);
+    const Point2 q = queryPoint(gScene);
+>>>>>>> main
     resetSearch(gReportSearch);
     runNearestSearch(gReportSearch, curve, q, scene.bound, gTable, [](const SearchNode&) {});
     const SearchFigures figures = searchFigures(gReportSearch);
@@ -728,6 +809,7 @@ EMSCRIPTEN_KEEPALIVE const char* qf_step_queue() {
     return gQueueText.c_str();
 }
 
+<<<<<<< HEAD
 // ---- the compare view ----
 
 // Both bounds side by side (1) or the scene's bound alone (0); a path has no bounds to
@@ -750,6 +832,130 @@ EMSCRIPTEN_KEEPALIVE const char* qf_report_bound(int box) {
     Scene scene = gScene;
     scene.bound = box != 0 ? Bound::Box : Bound::Capsule;
     return reportOf(gBoundReports[box != 0 ? 1 : 0], scene).c_str();
+=======
+// ---- the effort map ----
+
+// Works on the effort map of the curve, bound and view shown for about `budgetMs`,
+// starting it afresh if any of them changed. Returns 0 when more is to do, 2 when more
+// is to do and a pass was finished by this call, 1 when the map was finished by this
+// call, -1 when it was finished before (nothing new).
+EMSCRIPTEN_KEEPALIVE int qf_effort_work(double budgetMs) {
+    const bool fits = gScene.windowWidth > 0 && gScene.windowHeight > 0 &&
+                      gScene.windowWidth * gScene.windowHeight <= EFFORT_MAX_PIXELS;
+    if (!gEffort.started || !sameMap(gEffort, gScene, gView)) {
+        gEffort.started = true;
+        gEffort.scene = gScene;
+        gEffort.view = gView;
+        gEffort.pass = 0;
+        gEffort.row = 0;
+        gEffort.done = !fits;
+        gEffort.startMs = emscripten_get_now();
+        gEffort.elapsedMs = 0.0;
+    }
+    if (gEffort.done) return -1;
+    const Cubic curve = cubicOf(gEffort.scene);
+    const EffortGrid grid = effortGrid(gEffort);
+    const EffortBuffers out = {gEffortExpansions, gEffortNotNearest};
+    const double deadline = emscripten_get_now() + budgetMs;
+    int result = 0;
+    do {
+        const int stride = effortStride(gEffort.pass);
+        effortMapRows(gEffortWork, curve, gEffort.scene.bound, gTable, grid, gEffort.pass,
+                      gEffort.row, gEffort.row + stride, out);
+        gEffort.row += stride;
+        if (gEffort.row >= grid.height) {
+            gEffort.row = 0;
+            if (++gEffort.pass == EFFORT_PASS_COUNT) {
+                gEffort.done = true;
+                gEffort.elapsedMs = emscripten_get_now() - gEffort.startMs;
+                return 1;
+            }
+            result = 2;
+        }
+    } while (emscripten_get_now() < deadline);
+    return result;
+}
+
+// Forgets the map: the next qf_effort_work starts it again.
+EMSCRIPTEN_KEEPALIVE void qf_effort_stop() {
+    gEffort.started = false;
+}
+
+// The map as RGBA pixels, width x height, marks included if `marks`; 0 while its
+// coarsest pass is not done (the picture shown before stays).
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* qf_effort_paint(int marks) {
+    if (!gEffort.started || (gEffort.pass == 0 && !gEffort.done)) return nullptr;
+    const int pixels = gEffort.scene.windowWidth * gEffort.scene.windowHeight;
+    if (pixels > EFFORT_MAX_PIXELS) return nullptr;
+    int least = 1 << 30, most = 0, marked = 0;
+    for (int p = 0; p < pixels; ++p) {
+        least = std::min<int>(least, gEffortExpansions[p]);
+        most = std::max<int>(most, gEffortExpansions[p]);
+        marked += gEffortNotNearest[p];
+    }
+    gEffort.least = least;
+    gEffort.most = most;
+    gEffort.notNearest = marked;
+    // One colour per count: counts are at most the search's 1023 expansions.
+    static std::uint8_t lut[POOL_CAPACITY / 2 + 1][3];
+    for (int c = least; c <= most && c < POOL_CAPACITY / 2 + 1; ++c)
+        effortColor(effortFraction(c, least, most), lut[c]);
+    for (int p = 0; p < pixels; ++p) {
+        const std::uint8_t* rgb =
+            marks != 0 && gEffortNotNearest[p] != 0 ? EFFORT_MARK_COLOR : lut[gEffortExpansions[p]];
+        std::uint8_t* out = gEffortImage + 4 * p;
+        out[0] = rgb[0];
+        out[1] = rgb[1];
+        out[2] = rgb[2];
+        out[3] = 255;
+    }
+    return gEffortImage;
+}
+
+// What the page's legend says of the map, as last painted or worked on: the finest
+// stride reached (0 once done), the least and most expansions, the pixels marked, and
+// the milliseconds from the start to the last pixel (0 until done).
+EMSCRIPTEN_KEEPALIVE int qf_effort_stride() {
+    return gEffort.done ? 0 : effortStride(gEffort.pass) * (gEffort.pass > 0 ? 2 : 1);
+}
+EMSCRIPTEN_KEEPALIVE int qf_effort_least() {
+    return gEffort.least;
+}
+EMSCRIPTEN_KEEPALIVE int qf_effort_most() {
+    return gEffort.most;
+}
+EMSCRIPTEN_KEEPALIVE int qf_effort_marked() {
+    return gEffort.notNearest;
+}
+EMSCRIPTEN_KEEPALIVE double qf_effort_elapsed() {
+    return gEffort.elapsedMs;
+}
+EMSCRIPTEN_KEEPALIVE int qf_effort_width() {
+    return gEffort.scene.windowWidth;
+}
+EMSCRIPTEN_KEEPALIVE int qf_effort_height() {
+    return gEffort.scene.windowHeight;
+}
+
+// Pixel (i, j) of a finished map: its expansions, plus 65536 where its answer is not the
+// nearest sample; -1 while the map is not finished or outside it.
+EMSCRIPTEN_KEEPALIVE int qf_effort_pixel(int i, int j) {
+    if (!gEffort.done || i < 0 || j < 0 || i >= gEffort.scene.windowWidth ||
+        j >= gEffort.scene.windowHeight)
+        return -1;
+    const int p = j * gEffort.scene.windowWidth + i;
+    return gEffortExpansions[p] | (gEffortNotNearest[p] != 0 ? 1 << 16 : 0);
+}
+
+// The scale's colour at `fraction` (0 least, 1 most) as 0xRRGGBB, and the marks' colour.
+EMSCRIPTEN_KEEPALIVE int qf_effort_color(double fraction) {
+    std::uint8_t rgb[3];
+    effortColor(fraction, rgb);
+    return rgb[0] << 16 | rgb[1] << 8 | rgb[2];
+}
+EMSCRIPTEN_KEEPALIVE int qf_effort_mark_color() {
+    return EFFORT_MARK_COLOR[0] << 16 | EFFORT_MARK_COLOR[1] << 8 | EFFORT_MARK_COLOR[2];
+>>>>>>> main
 }
 
 // Draws the frame now, whether or not anything changed: the benchmark's entry.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "counting_allocator.h"
+#include "draw/effort_map.h"
 #include "draw/frame.h"
 #include "draw/step_frame.h"
 #include "interact/scene.h"
@@ -264,6 +265,23 @@ TEST(Allocation, RecordingAndSteppingThroughATraceAllocateNothing) {
     EXPECT_EQ(counts.mallocCalls, 0u);
     EXPECT_EQ(counts.operatorNews, 0u);
     EXPECT_GT(steps, 3000);
+}
+
+// The page's effort map: a search per pixel, into the caller's buffers, pass by pass.
+TEST(Allocation, AnEffortMapAllocatesNothing) {
+    const std::vector<Scene> scenes = variedScenes(20);
+    auto work = std::make_unique<EffortMapWork>();
+    const EffortGrid grid = {48, 40, {10.0, -20.0}, 0.75};
+    std::vector<std::uint16_t> expansions(48 * 40);
+    std::vector<std::uint8_t> notNearest(48 * 40);
+    const AllocationCounts counts = allocationsDuring([&] {
+        for (const Scene& scene : scenes)
+            effortMap(*work, cubicOf(scene), scene.bound, table(), grid,
+                      {expansions.data(), notNearest.data()});
+    });
+    EXPECT_EQ(counts.mallocCalls, 0u);
+    EXPECT_EQ(counts.operatorNews, 0u);
+    EXPECT_GT(expansions[0], 0);
 }
 
 }  // namespace

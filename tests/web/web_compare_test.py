@@ -171,6 +171,12 @@ class CompareViewTest(CompareCase):
         self.open("#compare=0")
         self.assertEqual(self.message(), "")
         self.assertFalse(self.comparing())
+        # The effort map is of one bound: it and the compare view take each other's place.
+        self.click("effort-map")
+        self.assertFalse(self.comparing())
+        self.click("compare")
+        self.assertFalse(self.pressed("effort-map"))
+        self.assertFalse(self.driver.find_element(By.ID, "effort-canvas").is_displayed())
         # A path has no bounds to compare: path mode leaves the view.
         self.open("#compare=1")
         self.click("mode-path")

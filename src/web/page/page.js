@@ -17,7 +17,8 @@ var quillfenPage = (function () {
 
   var module = null;
   var api = { ready: false, frames: 0, figures: figures, setScene: setScene, drawNow: drawNow,
-              trace: trace, setStep: setStep,
+              trace: trace, setStep: setStep, effortMap: effortMapState,
+              setEffortMap: setEffortMap, effortPixel: effortPixel,
               mode: currentMode, setMode: setMode, pathFigures: pathFigures, setPath: setPath };
   // The step shown: 0 before the first split, the search's expansions at its end.
   Object.defineProperty(api, 'step', { enumerable: true, get: function () { return shownStep(); } });
@@ -284,6 +285,7 @@ var quillfenPage = (function () {
   // Switches the module and the panel; the first time, the first sample is read.
   function enterMode(mode) {
     if (mode === 'path') stopPlaying();
+    if (mode === 'path' && effort.on) setEffortMap(false);  // the map is the curve's
     if (mode === 'path' && pathText() === '') readPathText(quillfenSamples.samples[0].path);
     module._qf_set_mode(mode === 'path' ? 1 : 0);  // a path leaves the compare view
     showCompare();
@@ -459,7 +461,11 @@ var quillfenPage = (function () {
 
     keepLinkCurrent(linkHash(f));
     showStep(f);
+<<<<<<< HEAD
     showCompare();
+=======
+    if (effort.on) scheduleEffort();
+>>>>>>> main
 
     api.frames += 1;
     api.ready = true;
@@ -543,6 +549,8 @@ var quillfenPage = (function () {
   // Shows or hides the second canvas as the module has it, and fills both figure lines.
   function showCompare() {
     var on = comparing();
+    // The effort map lies over one canvas of one bound: the compare view takes it away.
+    if (on && effort.on) setEffortMap(false);
     pressed('compare', on);
     $('layout').classList.toggle('comparing', on);
     $('view-box').hidden = !on;
@@ -1002,6 +1010,129 @@ var quillfenPage = (function () {
     });
   }
 
+  // ---- the effort map: the search's expansions at every pixel ----
+
+  // The module makes the map a slice of rows at a time, between the page's other work
+  // (a message to itself, so no timer's delay). The picture is painted when a pass is
+  // done, and between passes at most every EFFORT_PAINT_MS: painting 640,000 pixels in
+  // every frame would cost the map a good part of its time.
+  var EFFORT_SLICE_MS = 12;
+  var EFFORT_PAINT_MS = 250;
+  var effort = { on: false, working: false, painting: false, channel: null, painted: 0 };
+
+  function scheduleEffort() {
+    if (effort.working) return;
+    effort.working = true;
+    effort.channel.port2.postMessage(null);
+  }
+
+  function effortSlice() {
+    effort.working = false;
+    if (!effort.on) return;
+    var result = module._qf_effort_work(EFFORT_SLICE_MS);
+    if (result === 1 || result === 2 ||
+        (result === 0 && performance.now() - effort.painted >= EFFORT_PAINT_MS))
+      requestEffortPaint();
+    if (result === 0 || result === 2) scheduleEffort();
+  }
+
+  function requestEffortPaint() {
+    if (effort.painting) return;
+    effort.painting = true;
+    requestAnimationFrame(paintEffort);
+  }
+
+  // The overlay covers the canvas exactly, however large the canvas is shown.
+  function placeEffortCanvas() {
+    var canvas = $('canvas'), overlay = $('effort-canvas');
+    overlay.style.left = canvas.offsetLeft + 'px';
+    overlay.style.top = canvas.offsetTop + 'px';
+    overlay.style.width = canvas.clientWidth + 'px';
+    overlay.style.height = canvas.clientHeight + 'px';
+  }
+
+  function paintEffort() {
+    effort.painting = false;
+    if (!effort.on) return;
+    effort.painted = performance.now();
+    var ptr = module._qf_effort_paint($('effort-marks').checked ? 1 : 0);
+    if (ptr) {
+      var w = module._qf_effort_width(), h = module._qf_effort_height();
+      var overlay = $('effort-canvas');
+      if (overlay.width !== w) overlay.width = w;
+      if (overlay.height !== h) overlay.height = h;
+      var pixels = new Uint8ClampedArray(module.HEAPU8.buffer, ptr, w * h * 4);
+      overlay.getContext('2d').putImageData(new ImageData(pixels, w, h), 0, 0);
+      overlay.hidden = false;
+      placeEffortCanvas();
+      setText('effort-least', String(module._qf_effort_least()));
+      setText('effort-most', String(module._qf_effort_most()));
+      setText('effort-marked', String(module._qf_effort_marked()));
+    }
+    var stride = module._qf_effort_stride();
+    setText('effort-status', stride === 0
+        ? 'Every pixel searched, in ' + (module._qf_effort_elapsed() / 1000).toFixed(2) + ' s.'
+        : ptr ? 'Refining: one search per ' + stride + ' × ' + stride + ' pixels so far…'
+              : 'Searching…');
+  }
+
+  // window.quillfen.setEffortMap: shows the map (made afresh) or takes it away.
+  function setEffortMap(on) {
+    if (!module) throw new Error('quillfen: not loaded yet');
+    on = !!on;
+    if (on && currentMode() === 'path')
+      throw new Error('quillfen.setEffortMap: the effort map is the curve mode\'s');
+    if (on && comparing()) {  // the map is of the one bound shown
+      module._qf_set_compare(0);
+      showCompare();
+    }
+    effort.on = on;
+    pressed('effort-map', on);
+    $('effort-legend').hidden = !on;
+    if (!on) {
+      module._qf_effort_stop();
+      $('effort-canvas').hidden = true;
+      return;
+    }
+    setText('effort-status', 'Searching…');
+    scheduleEffort();
+  }
+
+  // window.quillfen.effortMap: null while the map is off; else how far it is and its
+  // scale: {done, stride, least, most, marked, milliseconds}.
+  function effortMapState() {
+    if (!module || !effort.on) return null;
+    var stride = module._qf_effort_stride();
+    return { done: stride === 0, stride: stride, least: module._qf_effort_least(),
+             most: module._qf_effort_most(), marked: module._qf_effort_marked(),
+             milliseconds: module._qf_effort_elapsed() };
+  }
+
+  // window.quillfen.effortPixel: pixel (x, y) of the finished map, x and y in frame
+  // pixels: {expansions, notNearest}, or null while it is not finished.
+  function effortPixel(x, y) {
+    if (!module || !effort.on) return null;
+    var v = module._qf_effort_pixel(x, y);
+    return v < 0 ? null : { expansions: v & 0xffff, notNearest: v >= 0x10000 };
+  }
+
+  function wireEffort() {
+    effort.channel = new MessageChannel();
+    effort.channel.port1.onmessage = effortSlice;
+    $('effort-map').onclick = function () { setEffortMap(!effort.on); };
+    $('effort-marks').addEventListener('change', requestEffortPaint);
+    var low = module._qf_effort_color(0), stops = [];
+    for (var i = 0; i <= 8; ++i) {
+      var c = module._qf_effort_color(i / 8);
+      stops.push('#' + ('00000' + c.toString(16)).slice(-6) + ' ' + (i * 12.5) + '%');
+    }
+    $('effort-bar').style.background = 'linear-gradient(to right, ' + stops.join(', ') + ')';
+    $('effort-bar').style.backgroundColor = '#' + ('00000' + low.toString(16)).slice(-6);
+    $('effort-mark-swatch').style.background =
+        '#' + ('00000' + module._qf_effort_mark_color().toString(16)).slice(-6);
+    if (window.ResizeObserver) new ResizeObserver(placeEffortCanvas).observe($('canvas'));
+  }
+
   // A new devicePixelRatio (the page zoomed, the window moved to another screen) needs
   // a backing store of the new size.
   function watchPixelRatio() {
@@ -1023,6 +1154,7 @@ var quillfenPage = (function () {
       fillSamples();
       wireButtons();
       wireSteps();
+      wireEffort();
       wirePointers();
       watchPixelRatio();
       // The link navigated to, as the event saw it: the address may already hold a later one.
