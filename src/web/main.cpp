@@ -15,17 +15,15 @@
 // fixed storage, and a step is drawn from the record (draw/step_frame.h). The last step
 // is the frame itself, drawn as always; opening or changing the scene shows it again.
 //
-<<<<<<< HEAD
 // The compare view draws the frame twice, capsules on the page's canvas and rounded
 // boxes on a second one, from the one scene and view: an event on either canvas is
 // translated against that canvas and goes to the same handlers, so the two stay in step.
-=======
+//
 // The effort map (draw/effort_map.h) is made here, a slice of rows at a time, for the
 // curve, bound and view shown: the page asks for a slice when it has time (qf_effort_work)
 // and for the picture once per animation frame (qf_effort_paint), which it lays over
 // the canvas. A new curve, bound or view starts the map again; the old picture stays
 // until the coarsest pass of the new one is done.
->>>>>>> main
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -224,13 +222,6 @@ bool sameFrame(const DrawnState& drawn, const Scene& scene, const ViewTransform&
            sameBits(drawn.view.center.y, view.center.y);
 }
 
-<<<<<<< HEAD
-// The report line of `scene`, kept in `cache` (see ReportCache).
-const std::string& reportOf(ReportCache& cache, const Scene& scene) {
-    if (cache.valid && sameSearch(cache.scene, scene)) return cache.line;
-    const Cubic curve = cubicOf(scene);
-    const Point2 q = queryPoint(scene);
-=======
 // The same curve and bound (Q aside) seen through the same view in the same window.
 bool sameMap(const EffortRun& run, const Scene& scene, const ViewTransform& view) {
     if (run.scene.bound != scene.bound || run.scene.windowWidth != scene.windowWidth ||
@@ -273,12 +264,11 @@ double effortFraction(int count, int least, int most) {
     return high > low ? (std::log(std::max(count, 1)) - low) / (high - low) : 0.0;
 }
 
-// The report line of the current scene (see ReportCache).
-const std::string& currentReport() {
-    if (gReport.valid && sameSearch(gReport.scene, gScene)) return gReport.line;
-    const Cubic curve = cubicOf(gScene);
-    const Point2 q = queryPoint(gScene);
->>>>>>> main
+// The report line of `scene`, kept in `cache` (see ReportCache).
+const std::string& reportOf(ReportCache& cache, const Scene& scene) {
+    if (cache.valid && sameSearch(cache.scene, scene)) return cache.line;
+    const Cubic curve = cubicOf(scene);
+    const Point2 q = queryPoint(scene);
     resetSearch(gReportSearch);
     runNearestSearch(gReportSearch, curve, q, scene.bound, gTable, [](const SearchNode&) {});
     const SearchFigures figures = searchFigures(gReportSearch);
@@ -809,7 +799,6 @@ EMSCRIPTEN_KEEPALIVE const char* qf_step_queue() {
     return gQueueText.c_str();
 }
 
-<<<<<<< HEAD
 // ---- the compare view ----
 
 // Both bounds side by side (1) or the scene's bound alone (0); a path has no bounds to
@@ -832,7 +821,8 @@ EMSCRIPTEN_KEEPALIVE const char* qf_report_bound(int box) {
     Scene scene = gScene;
     scene.bound = box != 0 ? Bound::Box : Bound::Capsule;
     return reportOf(gBoundReports[box != 0 ? 1 : 0], scene).c_str();
-=======
+}
+
 // ---- the effort map ----
 
 // Works on the effort map of the curve, bound and view shown for about `budgetMs`,
@@ -955,7 +945,6 @@ EMSCRIPTEN_KEEPALIVE int qf_effort_color(double fraction) {
 }
 EMSCRIPTEN_KEEPALIVE int qf_effort_mark_color() {
     return EFFORT_MARK_COLOR[0] << 16 | EFFORT_MARK_COLOR[1] << 8 | EFFORT_MARK_COLOR[2];
->>>>>>> main
 }
 
 // Draws the frame now, whether or not anything changed: the benchmark's entry.

@@ -461,11 +461,8 @@ var quillfenPage = (function () {
 
     keepLinkCurrent(linkHash(f));
     showStep(f);
-<<<<<<< HEAD
     showCompare();
-=======
     if (effort.on) scheduleEffort();
->>>>>>> main
 
     api.frames += 1;
     api.ready = true;
