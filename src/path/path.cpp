@@ -317,6 +317,9 @@ Path::Path(std::vector<Segment> segments, int commandCount)
         for (const Segment& s : segments_) commandCount_ = std::max(commandCount_, s.command + 1);
     if (n == 0) return;
     items_.reserve(segments_.size());
+    prepared_.reserve(static_cast<std::size_t>(
+        std::count_if(segments_.begin(), segments_.end(),
+                      [](const Segment& s) { return s.kind == SegmentKind::Cubic; })));
     for (int i = 0; i < n; ++i) {
         const Segment& s = segments_[static_cast<std::size_t>(i)];
         int prepared = -1;
