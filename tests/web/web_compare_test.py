@@ -141,6 +141,10 @@ class CompareViewTest(CompareCase):
         self.open("#points=" + DEFAULT + "&compare=1")
         n = self.figures()["expansions"]
         self.assertFalse(self.driver.find_element(By.ID, "step-controls").is_displayed())
+        # The usage lines no longer offer the step keys.
+        step_keys = self.driver.find_elements(By.CSS_SELECTOR, "#usage .step-keys")
+        self.assertTrue(step_keys)
+        self.assertFalse(any(e.is_displayed() for e in step_keys))
         ActionChains(self.driver).send_keys(Keys.ARROW_LEFT).perform()
         self.settle()
         self.assertEqual(self.js("return quillfen.step;"), n)
@@ -148,6 +152,7 @@ class CompareViewTest(CompareCase):
             self.js("quillfen.setStep(0);")
         # Turned on at a step before the end, the view shows both ends.
         self.click("compare")
+        self.assertTrue(all(e.is_displayed() for e in step_keys))
         self.js("quillfen.setStep(3);")
         self.settle()
         self.click("compare")
