@@ -453,6 +453,7 @@ double stationaryAt(const PreparedCubic& pc, Point2 d, double t) {
 // Roots this near an end of their bracket are checked against the factored form there.
 constexpr double END_REACH = 0x1p-50;
 constexpr int MAX_WIDENINGS = 64;
+constexpr double WIDEN_FROM = 0x1p-30;
 
 // Near a cluster of roots (Q at a cusp: f vanishes there to third order) f is smaller
 // than the rounding of its Bernstein coefficients, and their signs can place a bracket
@@ -466,9 +467,14 @@ double checkedRoot(const PreparedCubic& pc, Point2 d, double lo, double hi, doub
     if (atHi == atLo) return root;
     const double end = atHi ? hi : lo;
     const double fEnd = stationaryAt(pc, d, end);
-    if (atHi ? fEnd > 0.0 : fEnd < 0.0) return root;
+    // f zero there: the end itself is the root (as when the root lies exactly on the
+    // split that made the bracket), and nothing beyond it needs looking at.
+    if (atHi ? fEnd >= 0.0 : fEnd <= 0.0) return root;
+    // The root lies just beyond: start close and double, so that the first sign
+    // change found is the nearest one (a whole bracket's width may leap past it to
+    // where f has turned again, as on a curve whose first leg is tiny).
     double near = end;
-    double width = hi - lo;
+    double width = std::min(hi - lo, WIDEN_FROM);
     for (int i = 0; i < MAX_WIDENINGS; ++i) {
         const double far = atHi ? std::min(near + width, 1.0) : std::max(near - width, 0.0);
         const double fFar = stationaryAt(pc, d, far);
