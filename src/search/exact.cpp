@@ -37,12 +37,6 @@ constexpr int MAX_STEPS = 64;
 // Isolation: the Bernstein coefficients of f over [0, 1], halved where they change
 // sign more than once.
 
-struct Interval {
-    double c[6];
-    double lo, hi;
-    int depth;
-};
-
 // Brackets of single - to + roots, and points offered as they are.
 struct Isolation {
     double lo[MAX_BRACKETS];
@@ -60,6 +54,12 @@ struct Isolation {
 // The signs of six coefficients as two bit sets, bit k for c[k]. NaN is in neither.
 struct Signs {
     unsigned negative, positive;
+};
+
+struct Interval {
+    double c[6];
+    double lo, hi;
+    int depth;
 };
 
 inline Signs signsOf(const double* c) {
@@ -227,25 +227,126 @@ void isolate(const double* coefficients, Isolation& iso) {
 }
 
 // ---------------------------------------------------------------------------------
-// Root polishing: safeguarded Halley steps on (B - q) . B' inside a bracket, written
-// once over a lane type so that one query (double) and several in lockstep (Lanes)
-// take the same IEEE operations in the same order, and give the same bits.
+// Root polishing: safeguarded Halley steps on f = (B - q) . B' inside a bracket.
 
-inline double splat(double v, double) {
+// f and its first two derivatives at x from the factors r = B - q, v = B', w = B''
+// (power form relative to q): f = r . v, f' = v . v + r . w, f'' = 3 v . w + r . B'''.
+// Written once over the number type, so that one search (double) and two in step
+// (SSE2 lanes) take the same IEEE operations in the same order and give the same bits.
+template <class V>
+struct Derivatives {
+    V f, f1, f2;
+};
+
+template <class V, class Splat>
+Derivatives<V> derivativesAt(const PreparedCubic& pc, V dx, V dy, V x, Splat splat) {
+    const V rx = ((splat(pc.a.x) * x + splat(pc.b.x)) * x + splat(pc.c.x)) * x + dx;
+    const V ry = ((splat(pc.a.y) * x + splat(pc.b.y)) * x + splat(pc.c.y)) * x + dy;
+    const V vx = (splat(pc.a3.x) * x + splat(pc.b2.x)) * x + splat(pc.c.x);
+    const V vy = (splat(pc.a3.y) * x + splat(pc.b2.y)) * x + splat(pc.c.y);
+    const V wx = splat(pc.a6.x) * x + splat(pc.b2.x);
+    const V wy = splat(pc.a6.y) * x + splat(pc.b2.y);
+    return {rx * vx + ry * vy, (vx * vx + vy * vy) + (rx * wx + ry * wy),
+            splat(3.0) * (vx * wx + vy * wy) + (rx * splat(pc.a6.x) + ry * splat(pc.a6.y))};
+}
+
+// Halley's point x - f f' / (f'^2 - f f'' / 2). A zero or NaN denominator gives a point
+// that fails every bracket test.
+template <class V, class Splat>
+V halleyPoint(V x, const Derivatives<V>& e, Splat splat) {
+    return x - (e.f * e.f1) / (e.f1 * e.f1 - splat(0.5) * (e.f * e.f2));
+}
+
+// Halley's error shrinks with its cube: an accepted step `step` after an accepted step
+// `before` foretells a next one of about step^4 / before^3. When that is below a quarter
+// of the tolerance the search stops a step early (before is 0 after any other step).
+inline bool foretold(double step, double before) {
+    return step * step * (step * step) <= 0.25 * T_TOLERANCE * (before * before * before);
+}
+
+inline double scalar(double v) {
     return v;
 }
-inline double absOf(double v) {
-    return std::fabs(v);
+
+// One root search between steps.
+struct RootSearch {
+    double x;                 // where f is read next
+    double lo, hi;            // the bracket
+    double step, stepBefore;  // the last two step sizes (both hi - lo at the start)
+    double halleyStep;        // the last step if it was Halley's, else 0
+    int steps;                // steps taken
+    // f was read at that end; until it is, the end's sign is the isolation's (+ at hi,
+    // - at lo, from the Bernstein coefficients' signs just inside it).
+    bool loSeen, hiSeen;
+};
+
+RootSearch startSearch(double lo, double hi, double guess) {
+    return {guess, lo, hi, hi - lo, hi - lo, 0.0, 0, false, false};
 }
-inline double select(bool m, double a, double b) {
-    return m ? a : b;
+
+// Runs a search to its end and returns the root. Each step reads f at x and narrows
+// the bracket by its sign; it takes Halley's point when that lies inside the closed
+// bracket (a converged step lands on its end) and at least halves the step before the
+// last, and bisects otherwise. Until f was read at an end, a point beyond that end goes
+// to the end instead: where rounding put the bracket beside the root (q at a cusp), f's
+// sign there says so at once and the search stops on that end (checkedRoot then looks
+// beyond it) instead of bisecting its way there.
+double polish(const PreparedCubic& pc, Point2 d, RootSearch s) {
+    for (; s.steps < MAX_STEPS; ++s.steps) {
+        const Derivatives<double> e = derivativesAt(pc, d.x, d.y, s.x, scalar);
+        const double halley = halleyPoint(s.x, e, scalar);
+        bool flat = false;
+        if (e.f > 0.0) {
+            s.hi = s.x, s.hiSeen = true;
+        } else if (e.f < 0.0) {
+            s.lo = s.x, s.loSeen = true;
+        } else {
+            // f exactly zero (or NaN). On an end it was never read at that is no root of
+            // this bracket (a root at the end itself is a candidate of its own): the
+            // isolation's sign stands for it. Anywhere else x is the root.
+            if (s.x >= s.hi && !s.hiSeen)
+                s.hi = s.x, s.hiSeen = true;
+            else if (s.x <= s.lo && !s.loSeen)
+                s.lo = s.x, s.loSeen = true;
+            else
+                return s.x;
+            flat = true;
+        }
+        double next, step;
+        if (!flat && halley >= s.lo && halley <= s.hi &&
+            2.0 * std::fabs(halley - s.x) <= s.stepBefore) {
+            step = std::fabs(halley - s.x);
+            if (foretold(step, s.halleyStep)) return halley;
+            next = halley;
+            s.halleyStep = step;
+        } else {
+            if (halley > s.hi && !s.hiSeen)
+                next = s.hi;
+            else if (halley < s.lo && !s.loSeen)
+                next = s.lo;
+            else
+                next = 0.5 * (s.lo + s.hi);
+            step = std::fabs(next - s.x);
+            s.halleyStep = 0.0;
+        }
+        s.x = next;
+        s.stepBefore = s.step;
+        s.step = step;
+        if (step <= T_TOLERANCE || s.hi - s.lo <= T_TOLERANCE) return s.x;
+    }
+    return s.x;
 }
 
 #ifdef QUILLFEN_EXACT_SSE2
+// Two searches in step, one to an SSE2 lane, for as long as both take Halley's point:
+// the steps every search spends most of its time in. As soon as one is done, or either
+// needs anything else (a bisection, a jump to an end, f exactly zero), each search that
+// is not done leaves with its state as it was before that step, and polish goes on
+// from there, taking the very operations the step in lanes would have taken. So the
+// roots are polish's to the bit. Returns bit k set where search k is done (its root
+// then in root[k]).
+// Two doubles in an SSE2 register, with the arithmetic derivativesAt and halleyPoint use.
 struct Lanes {
-    __m128d v;
-};
-struct LaneMask {
     __m128d v;
 };
 inline Lanes operator+(Lanes a, Lanes b) {
@@ -260,190 +361,105 @@ inline Lanes operator*(Lanes a, Lanes b) {
 inline Lanes operator/(Lanes a, Lanes b) {
     return {_mm_div_pd(a.v, b.v)};
 }
-inline Lanes splat(double v, Lanes) {
+inline Lanes splatLanes(double v) {
     return {_mm_set1_pd(v)};
+}
+inline Lanes pair(double lane0, double lane1) {
+    return {_mm_set_pd(lane1, lane0)};
+}
+inline double lane(Lanes a, int k) {
+    return k == 0 ? _mm_cvtsd_f64(a.v) : _mm_cvtsd_f64(_mm_unpackhi_pd(a.v, a.v));
+}
+// All ones in a lane where the comparison holds.
+inline __m128d lessOrEqual(Lanes a, Lanes b) {
+    return _mm_cmple_pd(a.v, b.v);
+}
+inline Lanes blend(__m128d mask, Lanes a, Lanes b) {
+    return {_mm_or_pd(_mm_and_pd(mask, a.v), _mm_andnot_pd(mask, b.v))};
 }
 inline Lanes absOf(Lanes a) {
     return {_mm_andnot_pd(_mm_set1_pd(-0.0), a.v)};
 }
-inline LaneMask operator<(Lanes a, Lanes b) {
-    return {_mm_cmplt_pd(a.v, b.v)};
-}
-inline LaneMask operator>(Lanes a, Lanes b) {
-    return {_mm_cmpgt_pd(a.v, b.v)};
-}
-inline LaneMask operator<=(Lanes a, Lanes b) {
-    return {_mm_cmple_pd(a.v, b.v)};
-}
-inline LaneMask operator>=(Lanes a, Lanes b) {
-    return {_mm_cmpge_pd(a.v, b.v)};
-}
-inline LaneMask operator&(LaneMask a, LaneMask b) {
-    return {_mm_and_pd(a.v, b.v)};
-}
-inline LaneMask operator|(LaneMask a, LaneMask b) {
-    return {_mm_or_pd(a.v, b.v)};
-}
-inline LaneMask operator!(LaneMask a) {
-    return {_mm_xor_pd(a.v, _mm_castsi128_pd(_mm_set1_epi32(-1)))};
-}
-inline Lanes select(LaneMask m, Lanes a, Lanes b) {
-    return {_mm_or_pd(_mm_and_pd(m.v, a.v), _mm_andnot_pd(m.v, b.v))};
-}
-// Bit k set where lane k's condition holds.
-inline unsigned laneBits(LaneMask m) {
-    return static_cast<unsigned>(_mm_movemask_pd(m.v));
-}
-inline double laneOf(Lanes a, int lane) {
-    return lane == 0 ? _mm_cvtsd_f64(a.v) : _mm_cvtsd_f64(_mm_unpackhi_pd(a.v, a.v));
-}
-inline void setLane(Lanes& a, int lane, double value) {
-    a.v = lane == 0 ? _mm_move_sd(a.v, _mm_set_sd(value)) : _mm_unpacklo_pd(a.v, _mm_set_sd(value));
-}
-#else
-// The same operations lane by lane: each is one correctly rounded IEEE operation, as
-// the SSE2 instructions are.
-struct Lanes {
-    double v[2];
-};
-struct LaneMask {
-    bool v[2];
-};
-#define QUILLFEN_EXACT_LANEWISE(op)                    \
-    inline Lanes operator op(Lanes a, Lanes b) {       \
-        return {{a.v[0] op b.v[0], a.v[1] op b.v[1]}}; \
+
+unsigned polishInStep(const PreparedCubic& pc, const Point2* d, RootSearch* s, double* root) {
+    const Lanes dx = pair(d[0].x, d[1].x), dy = pair(d[0].y, d[1].y);
+    Lanes x = pair(s[0].x, s[1].x), lo = pair(s[0].lo, s[1].lo), hi = pair(s[0].hi, s[1].hi);
+    Lanes step = pair(s[0].step, s[1].step);
+    Lanes stepBefore = pair(s[0].stepBefore, s[1].stepBefore);
+    Lanes halleyStep = pair(s[0].halleyStep, s[1].halleyStep);
+    const Lanes two = splatLanes(2.0), tolerance = splatLanes(T_TOLERANCE);
+    const Lanes quarterTolerance = splatLanes(0.25 * T_TOLERANCE);
+    const __m128d zero = _mm_setzero_pd();
+    __m128d loSeen = zero, hiSeen = zero;  // all ones where f was read at that end here
+    unsigned done = 0;
+    int steps = s[0].steps;  // both start together
+    for (; steps < MAX_STEPS; ++steps) {
+        const Derivatives<Lanes> e = derivativesAt(pc, dx, dy, x, splatLanes);
+        const Lanes halley = halleyPoint(x, e, splatLanes);
+        const __m128d positive = _mm_cmpgt_pd(e.f.v, zero), negative = _mm_cmplt_pd(e.f.v, zero);
+        const Lanes newHi = blend(positive, x, hi), newLo = blend(negative, x, lo);
+        const Lanes newStep = absOf(halley - x);
+        const __m128d accept = _mm_and_pd(
+            _mm_and_pd(_mm_or_pd(positive, negative), lessOrEqual(newLo, halley)),
+            _mm_and_pd(lessOrEqual(halley, newHi), lessOrEqual(two * newStep, stepBefore)));
+        if (_mm_movemask_pd(accept) != 3) break;
+        hi = newHi, lo = newLo;
+        hiSeen = _mm_or_pd(hiSeen, positive), loSeen = _mm_or_pd(loSeen, negative);
+        const __m128d foretold =
+            lessOrEqual(newStep * newStep * (newStep * newStep),
+                        quarterTolerance * (halleyStep * halleyStep * halleyStep));
+        const __m128d finished = _mm_or_pd(
+            foretold, _mm_or_pd(lessOrEqual(newStep, tolerance), lessOrEqual(hi - lo, tolerance)));
+        x = halley;
+        stepBefore = step;
+        step = newStep;
+        halleyStep = newStep;
+        done = static_cast<unsigned>(_mm_movemask_pd(finished));
+        if (done != 0) {
+            ++steps;
+            break;
+        }
     }
-QUILLFEN_EXACT_LANEWISE(+)
-QUILLFEN_EXACT_LANEWISE(-)
-QUILLFEN_EXACT_LANEWISE(*)
-QUILLFEN_EXACT_LANEWISE(/)
-#undef QUILLFEN_EXACT_LANEWISE
-#define QUILLFEN_EXACT_COMPARE(op)                     \
-    inline LaneMask operator op(Lanes a, Lanes b) {    \
-        return {{a.v[0] op b.v[0], a.v[1] op b.v[1]}}; \
+    const unsigned hiRead = static_cast<unsigned>(_mm_movemask_pd(hiSeen));
+    const unsigned loRead = static_cast<unsigned>(_mm_movemask_pd(loSeen));
+    for (int k = 0; k < 2; ++k) {
+        if ((done >> k & 1u) != 0) {
+            root[k] = lane(x, k);
+            continue;
+        }
+        s[k] = {lane(x, k),
+                lane(lo, k),
+                lane(hi, k),
+                lane(step, k),
+                lane(stepBefore, k),
+                lane(halleyStep, k),
+                steps,
+                s[k].loSeen || (loRead >> k & 1u) != 0,
+                s[k].hiSeen || (hiRead >> k & 1u) != 0};
     }
-QUILLFEN_EXACT_COMPARE(<)
-QUILLFEN_EXACT_COMPARE(>)
-QUILLFEN_EXACT_COMPARE(<=)
-QUILLFEN_EXACT_COMPARE(>=)
-#undef QUILLFEN_EXACT_COMPARE
-inline Lanes splat(double v, Lanes) {
-    return {{v, v}};
-}
-inline Lanes absOf(Lanes a) {
-    return {{std::fabs(a.v[0]), std::fabs(a.v[1])}};
-}
-inline LaneMask operator&(LaneMask a, LaneMask b) {
-    return {{a.v[0] && b.v[0], a.v[1] && b.v[1]}};
-}
-inline LaneMask operator|(LaneMask a, LaneMask b) {
-    return {{a.v[0] || b.v[0], a.v[1] || b.v[1]}};
-}
-inline LaneMask operator!(LaneMask a) {
-    return {{!a.v[0], !a.v[1]}};
-}
-inline Lanes select(LaneMask m, Lanes a, Lanes b) {
-    return {{m.v[0] ? a.v[0] : b.v[0], m.v[1] ? a.v[1] : b.v[1]}};
-}
-inline unsigned laneBits(LaneMask m) {
-    return unsigned(m.v[0]) | unsigned(m.v[1]) << 1;
-}
-inline double laneOf(Lanes a, int lane) {
-    return a.v[lane];
-}
-inline void setLane(Lanes& a, int lane, double value) {
-    a.v[lane] = value;
+    return done;
 }
 #endif
 
-constexpr int LANES = 2;
-
-// One root search's state: the current point, the bracket, the last two step sizes
-// (both hi - lo at the start), the last Halley step taken (0 before the first).
-template <class V>
-struct Search {
-    V x, lo, hi, step, stepBefore, halleyStep;
-    V loSeen, hiSeen;  // 1 once f was read at that end of the bracket, else 0
-    V dx, dy;          // P0 - q
-};
-
-// One safeguarded Halley step; returns where the search is done (x is then its root).
-// f = r . v, f' = v . v + r . w, f'' = 3 v . w + r . B''', with r = B - q, v = B',
-// w = B'', all in power form relative to q.
-template <class V>
-auto halleyStep(const PreparedCubic& pc, Search<V>& s) {
-    const V x = s.x;
-    const V ax = splat(pc.a.x, x), ay = splat(pc.a.y, x);
-    const V bx = splat(pc.b.x, x), by = splat(pc.b.y, x);
-    const V cx = splat(pc.c.x, x), cy = splat(pc.c.y, x);
-    const V a3x = splat(pc.a3.x, x), a3y = splat(pc.a3.y, x);
-    const V b2x = splat(pc.b2.x, x), b2y = splat(pc.b2.y, x);
-    const V a6x = splat(pc.a6.x, x), a6y = splat(pc.a6.y, x);
-    const V rx = ((ax * x + bx) * x + cx) * x + s.dx;
-    const V ry = ((ay * x + by) * x + cy) * x + s.dy;
-    const V vx = (a3x * x + b2x) * x + cx;
-    const V vy = (a3y * x + b2y) * x + cy;
-    const V wx = a6x * x + b2x;
-    const V wy = a6y * x + b2y;
-    const V f = rx * vx + ry * vy;
-    const V f1 = (vx * vx + vy * vy) + (rx * wx + ry * wy);
-    const V f2 = splat(3.0, x) * (vx * wx + vy * wy) + (rx * a6x + ry * a6y);
-
-    const V zero = splat(0.0, x);
-    const V one = splat(1.0, x);
-    const auto positive = f > zero;
-    const auto negative = f < zero;
-    const auto flat = !(positive | negative);  // f exactly zero, or NaN
-    // f exactly zero on an end it was never read at is no root of this bracket: the
-    // isolation found f's sign just inside that end to be + at hi, - at lo (a root at
-    // the end itself is a candidate of its own), and that sign stands for it.
-    const auto unseenEnd = ((x >= s.hi) & (s.hiSeen < one)) | ((x <= s.lo) & (s.loSeen < one));
-    const auto up = positive | (flat & unseenEnd & (x >= s.hi));
-    const auto down = negative | (flat & unseenEnd & (x <= s.lo));
-    s.hi = select(up, x, s.hi);
-    s.lo = select(down, x, s.lo);
-    s.hiSeen = select(up, one, s.hiSeen);
-    s.loSeen = select(down, one, s.loSeen);
-    // Halley: x - f f' / (f'^2 - f f'' / 2). A zero or NaN denominator gives a step
-    // that fails the bracket test below.
-    const V halley = x - (f * f1) / (f1 * f1 - splat(0.5, x) * (f * f2));
-    // Inside the closed bracket (a converged step lands on its end) and at least halving
-    // the step before the last; else bisect.
-    const auto accept = (halley >= s.lo) & (halley <= s.hi) &
-                        (splat(2.0, x) * absOf(halley - x) <= s.stepBefore) & !(flat & unseenEnd);
-    // A step beyond an end f was never read at (the isolation's, from the Bernstein
-    // coefficients' signs) goes to that end instead: where rounding put the bracket
-    // beside the root, f's sign there says so at once, and the search stops on that end
-    // (checkedRoot then looks beyond it) instead of bisecting its way there.
-    const auto toHi = (halley > s.hi) & (s.hiSeen < one);
-    const auto toLo = (halley < s.lo) & (s.loSeen < one);
-    const V next = select(
-        toHi, s.hi, select(toLo, s.lo, select(accept, halley, splat(0.5, x) * (s.lo + s.hi))));
-    const V step = absOf(next - x);
-    const V tolerance = splat(T_TOLERANCE, x);
-    // Halley's error shrinks with its cube: two steps e1 then e2 foretell a next step
-    // of about e2^4 / e1^3. When that is below a quarter of the tolerance the search
-    // stops a step early.
-    const V before = s.halleyStep;
-    const auto foretold = accept & (step * step * (step * step) <=
-                                    splat(0.25 * T_TOLERANCE, x) * (before * before * before));
-    // f exactly zero (or NaN) elsewhere leaves x where it is: that is the root.
-    const auto stays = flat & !unseenEnd;
-    s.x = select(stays, x, next);
-    s.stepBefore = s.step;
-    s.step = step;
-    s.halleyStep = select(accept, step, zero);
-    return stays | foretold | (step <= tolerance) | (s.hi - s.lo <= tolerance);
+// Polishes count searches, two at a time in step where SSE2 is there; d[i] = P0 - q of
+// search i's query.
+void polishAll(const PreparedCubic& pc, const Point2* d, RootSearch* s, double* root, int count) {
+    int i = 0;
+#ifdef QUILLFEN_EXACT_SSE2
+    for (; i + 1 < count; i += 2) {
+        const unsigned done = polishInStep(pc, d + i, s + i, root + i);
+        for (int k = 0; k < 2; ++k)
+            if ((done >> k & 1u) == 0) root[i + k] = polish(pc, d[i + k], s[i + k]);
+    }
+#endif
+    for (; i < count; ++i) root[i] = polish(pc, d[i], s[i]);
 }
 
 double solveBracket(const PreparedCubic& pc, Point2 d, double lo, double hi, double guess) {
-    Search<double> s{guess, lo, hi, hi - lo, hi - lo, 0.0, 0.0, 0.0, d.x, d.y};
-    for (int i = 0; i < MAX_STEPS; ++i)
-        if (halleyStep(pc, s)) break;
-    return s.x;
+    return polish(pc, d, startSearch(lo, hi, guess));
 }
 
-// f at t from its factors, as halleyStep works it out.
+// f at t from its factors, as polish works it out.
 double stationaryAt(const PreparedCubic& pc, Point2 d, double t) {
     const Point2 r = ((pc.a * t + pc.b) * t + pc.c) * t + d;
     const Point2 v = (pc.a3 * t + pc.b2) * t + pc.c;
@@ -544,78 +560,50 @@ Best bestOf(const Query& query) {
     Best best{0.0, lengthSquared(query.d[0])};
     for (int i = 0; i < query.iso.points; ++i) offer(best, query.d, query.iso.point[i]);
     for (int i = 0; i < query.iso.brackets; ++i) offer(best, query.d, query.root[i]);
-    offer(best, query.d, 1.0);
+    // B(1) - q is exactly d[3] (the Bernstein form at t = 1 adds zeros to it).
+    const double end = lengthSquared(query.d[3]);
+    if (end < best.squared) best = {1.0, end};
     return best;
 }
 
+// A query's brackets, polished two at a time in step (a loop's two branches).
 void solveQuery(const PreparedCubic& pc, Query& query) {
-    for (int i = 0; i < query.iso.brackets; ++i)
-        query.root[i] =
-            solveBracket(pc, query.d[0], query.iso.lo[i], query.iso.hi[i], query.iso.guess[i]);
+    const int count = query.iso.brackets;
+    if (count == 1) {
+        query.root[0] = polish(pc, query.d[0],
+                               startSearch(query.iso.lo[0], query.iso.hi[0], query.iso.guess[0]));
+        return;
+    }
+    Point2 d[MAX_BRACKETS];
+    RootSearch s[MAX_BRACKETS];
+    for (int i = 0; i < count; ++i) {
+        d[i] = query.d[0];
+        s[i] = startSearch(query.iso.lo[i], query.iso.hi[i], query.iso.guess[i]);
+    }
+    polishAll(pc, d, s, query.root, count);
 }
 
-// Queries started together by nearestPoints; their brackets are polished LANES at a
-// time, a lane taking the next bracket as soon as its own is done.
+// Queries started together by nearestPoints; their brackets are polished together, two
+// at a time in step whichever query each belongs to.
 constexpr int BATCH_QUERIES = 8;
+constexpr int BATCH_BRACKETS = BATCH_QUERIES * MAX_BRACKETS;
 
-void solveInLockstep(const PreparedCubic& pc, Query* queries, int count) {
-    struct Job {
-        int query, bracket;
-    };
-    Job jobs[BATCH_QUERIES * MAX_BRACKETS];
-    int jobCount = 0;
-    for (int q = 0; q < count; ++q)
-        for (int b = 0; b < queries[q].iso.brackets; ++b) jobs[jobCount++] = {q, b};
-
-    Search<Lanes> s{};
-    int laneJob[LANES];
-    int laneStart[LANES];  // the step count at which the lane took its bracket
-    int steps = 0;
-    int nextJob = 0;
-    unsigned active = 0;  // bit k: lane k works on a bracket
-    const auto load = [&](int lane) {
-        if (nextJob == jobCount) {
-            active &= ~(1u << lane);
-            return;
-        }
-        const Job job = jobs[nextJob++];
-        const Query& query = queries[job.query];
-        const double lo = query.iso.lo[job.bracket];
-        const double hi = query.iso.hi[job.bracket];
-        setLane(s.x, lane, query.iso.guess[job.bracket]);
-        setLane(s.lo, lane, lo);
-        setLane(s.hi, lane, hi);
-        setLane(s.step, lane, hi - lo);
-        setLane(s.stepBefore, lane, hi - lo);
-        setLane(s.halleyStep, lane, 0.0);
-        setLane(s.loSeen, lane, 0.0);
-        setLane(s.hiSeen, lane, 0.0);
-        setLane(s.dx, lane, query.d[0].x);
-        setLane(s.dy, lane, query.d[0].y);
-        laneJob[lane] = nextJob - 1;
-        laneStart[lane] = steps;
-        active |= 1u << lane;
-    };
-    // Idle lanes work on a harmless bracket of their own and are never read.
-    s.x = s.lo = s.halleyStep = s.loSeen = s.hiSeen = splat(0.0, s.x);
-    s.hi = s.step = s.stepBefore = splat(1.0, s.x);
-    s.dx = s.dy = splat(0.0, s.x);
-    for (int lane = 0; lane < LANES; ++lane) load(lane);
-    while (active != 0) {
-        const LaneMask done = halleyStep(pc, s);
-        ++steps;
-        unsigned finished = laneBits(done);
-        for (int lane = 0; lane < LANES; ++lane)
-            finished |= unsigned(steps - laneStart[lane] >= MAX_STEPS) << lane;
-        finished &= active;
-        if (finished == 0) continue;
-        for (int lane = 0; lane < LANES; ++lane) {
-            if ((finished >> lane & 1u) == 0) continue;
-            const Job job = jobs[laneJob[lane]];
-            queries[job.query].root[job.bracket] = laneOf(s.x, lane);
-            load(lane);
+void solveTogether(const PreparedCubic& pc, Query* queries, int count) {
+    Point2 d[BATCH_BRACKETS];
+    RootSearch s[BATCH_BRACKETS];
+    double root[BATCH_BRACKETS];
+    int jobs = 0;
+    for (int q = 0; q < count; ++q) {
+        const Isolation& iso = queries[q].iso;
+        for (int b = 0; b < iso.brackets; ++b, ++jobs) {
+            d[jobs] = queries[q].d[0];
+            s[jobs] = startSearch(iso.lo[b], iso.hi[b], iso.guess[b]);
         }
     }
+    polishAll(pc, d, s, root, jobs);
+    jobs = 0;
+    for (int q = 0; q < count; ++q)
+        for (int b = 0; b < queries[q].iso.brackets; ++b) queries[q].root[b] = root[jobs++];
 }
 
 // The least power of two above |v|'s ulp: ulp(E) for E >= 0.
@@ -653,7 +641,7 @@ constexpr int MAX_SCALE_EXPONENT = 400;
 }  // namespace
 
 PreparedCubic prepareCubic(const Cubic& curve) {
-    PreparedCubic pc{};
+    PreparedCubic pc;  // every field is set below
     pc.curve = curve;
     const Point2* p = curve.p;
     Point2 legs[3];
@@ -709,7 +697,7 @@ void nearestPoints(const PreparedCubic& curve, std::span<const Point2> queries,
         const int count = static_cast<int>(std::min<std::size_t>(BATCH_QUERIES, total - first));
         for (int i = 0; i < count; ++i)
             startQuery(curve, queries[first + std::size_t(i)], batch[i]);
-        solveInLockstep(curve, batch, count);
+        solveTogether(curve, batch, count);
         for (int i = 0; i < count; ++i) {
             checkRoots(curve, batch[i]);
             out[first + std::size_t(i)] = answerAt(curve, bestOf(batch[i]));
