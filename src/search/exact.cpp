@@ -94,42 +94,75 @@ int lastSign(Signs s) {
     return (s.negative & highest) != 0 ? -1 : 1;
 }
 
-// Sign variations, zeros skipped: with no zero, the places where neighbours differ.
-int variations(Signs s) {
-    constexpr unsigned ALL = 0x3f;
-    // Bits set in a five-bit number (a table: builds without -march have no popcount
-    // instruction, and the library call costs more than the rest of the count).
-    constexpr unsigned char BITS[32] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
-                                        1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4, 3, 4, 4, 5};
-    if ((s.negative | s.positive) == ALL)
-        return BITS[(s.negative ^ (s.negative >> 1)) & (ALL >> 1)];
-    int count = 0;
-    int previous = 0;
-    for (int k = 0; k < 6; ++k) {
-        const int sign = int((s.positive >> k) & 1u) - int((s.negative >> k) & 1u);
-        if (sign == 0) continue;
-        count += (previous != 0) & (sign != previous);
-        previous = sign;
+// Sign variations of six signs given as bit sets, zeros skipped, worked out once for
+// every pair of sets: a table of 4 KB, so that the count never branches on the signs
+// (zero coefficients are common where q sits on an axis of symmetry).
+struct VariationTable {
+    unsigned char count[64 * 64];
+    constexpr VariationTable() : count{} {
+        for (unsigned negative = 0; negative < 64; ++negative) {
+            for (unsigned positive = 0; positive < 64; ++positive) {
+                int variations = 0, previous = 0;
+                for (int k = 0; k < 6; ++k) {
+                    const int sign = int(positive >> k & 1u) - int(negative >> k & 1u);
+                    if (sign == 0) continue;
+                    variations += previous != 0 && sign != previous;
+                    previous = sign;
+                }
+                count[negative << 6 | positive] = static_cast<unsigned char>(variations);
+            }
+        }
     }
-    return count;
+};
+constexpr VariationTable VARIATIONS;
+
+// (No coefficient is both below and above zero; NaN is neither, like zero.)
+int variations(Signs s) {
+    return VARIATIONS.count[(s.negative << 6 | s.positive) & 0xfffu];
 }
 
+#ifdef QUILLFEN_EXACT_SSE2
+inline Signs signsOf(__m128d c01, __m128d c23, __m128d c45) {
+    const __m128d zero = _mm_setzero_pd();
+    const auto bits = [](__m128d m, int shift) {
+        return static_cast<unsigned>(_mm_movemask_pd(m)) << shift;
+    };
+    return {bits(_mm_cmplt_pd(c01, zero), 0) | bits(_mm_cmplt_pd(c23, zero), 2) |
+                bits(_mm_cmplt_pd(c45, zero), 4),
+            bits(_mm_cmpgt_pd(c01, zero), 0) | bits(_mm_cmpgt_pd(c23, zero), 2) |
+                bits(_mm_cmpgt_pd(c45, zero), 4)};
+}
+#endif
+
 // De Casteljau at the middle: c becomes the left half over [lo, mid], right the half
-// over [mid, hi]. c[5] and right[0] are then the same number, f's value at mid.
-void halve(double* c, double* right) {
+// over [mid, hi]. c[5] and right[0] are then the same number, f's value at mid. Returns
+// the left half's signs, read from the registers (a 16-byte load of two 8-byte stores
+// just made would wait for them to reach the cache).
+Signs halve(double* c, double* right) {
     double b0 = c[0], b1 = c[1], b2 = c[2], b3 = c[3], b4 = c[4], b5 = c[5];
     right[5] = b5;
     b0 = 0.5 * (b0 + b1), b1 = 0.5 * (b1 + b2), b2 = 0.5 * (b2 + b3), b3 = 0.5 * (b3 + b4),
     b4 = 0.5 * (b4 + b5);
-    c[1] = b0, right[4] = b4;
+    const double l1 = b0;
+    right[4] = b4;
     b0 = 0.5 * (b0 + b1), b1 = 0.5 * (b1 + b2), b2 = 0.5 * (b2 + b3), b3 = 0.5 * (b3 + b4);
-    c[2] = b0, right[3] = b3;
+    const double l2 = b0;
+    right[3] = b3;
     b0 = 0.5 * (b0 + b1), b1 = 0.5 * (b1 + b2), b2 = 0.5 * (b2 + b3);
-    c[3] = b0, right[2] = b2;
+    const double l3 = b0;
+    right[2] = b2;
     b0 = 0.5 * (b0 + b1), b1 = 0.5 * (b1 + b2);
-    c[4] = b0, right[1] = b1;
+    const double l4 = b0;
+    right[1] = b1;
     b0 = 0.5 * (b0 + b1);
-    c[5] = b0, right[0] = b0;
+    const double l5 = b0;
+    right[0] = b0;
+    c[1] = l1, c[2] = l2, c[3] = l3, c[4] = l4, c[5] = l5;
+#ifdef QUILLFEN_EXACT_SSE2
+    return signsOf(_mm_set_pd(l1, c[0]), _mm_set_pd(l3, l2), _mm_set_pd(l5, l4));
+#else
+    return signsOf(c);
+#endif
 }
 
 // Where the control polygon of a one-variation interval whose coefficients go from
@@ -200,12 +233,11 @@ void isolate(const double* coefficients, Isolation& iso) {
             const double mid = 0.5 * (lo + hi);
             if (depth < MAX_DEPTH) {
                 Interval& right = stack[top++];
-                halve(c, right.c);
+                signs = halve(c, right.c);
                 right.lo = mid;
                 right.hi = hi;
                 right.depth = ++depth;
                 hi = mid;
-                signs = signsOf(c);
                 // A root exactly at the split belongs to neither open half.
                 if (c[5] == 0.0 && lastSign(signs) < 0 && firstSign(signsOf(right.c)) > 0)
                     addPoint(iso, mid, true);
