@@ -178,6 +178,15 @@ double polygonCrossing(const double* c, double lo, double hi) {
     return lo + (hi - lo) * s;
 }
 
+// The same from the signs already read, with no branch on them (for queries whose
+// branches the predictor cannot learn): the first k where c[k] < 0 and c[k + 1] is not.
+double polygonCrossing(const double* c, Signs signs, double lo, double hi) {
+    const unsigned crossings = (signs.negative & ~(signs.negative >> 1)) | 0x10u;
+    const int k = std::countr_zero(crossings);
+    const double s = (k + c[k] / (c[k] - c[k + 1])) * 0.2;
+    return lo + (hi - lo) * s;
+}
+
 void addBracket(Isolation& iso, double lo, double hi, double guess) {
     if (iso.brackets == MAX_BRACKETS) return;
     iso.lo[iso.brackets] = lo;
@@ -210,6 +219,7 @@ void coefficientsOf(const PreparedCubic& pc, const Point2* d, double* c) {
 }
 
 // Depth first, the left half before the right, from an explicit stack.
+template <bool BRANCHLESS>
 void isolate(const double* coefficients, Isolation& iso) {
     iso.brackets = 0;
     iso.points = 0;
@@ -228,7 +238,10 @@ void isolate(const double* coefficients, Isolation& iso) {
     for (;;) {
         const int v = variations(signs);
         if (v == 1) {
-            if (firstSign(signs) < 0) addBracket(iso, lo, hi, polygonCrossing(c, lo, hi));
+            if (firstSign(signs) < 0)
+                addBracket(
+                    iso, lo, hi,
+                    BRANCHLESS ? polygonCrossing(c, signs, lo, hi) : polygonCrossing(c, lo, hi));
         } else if (v >= 2) {
             const double mid = 0.5 * (lo + hi);
             if (depth < MAX_DEPTH) {
@@ -575,11 +588,12 @@ struct Query {
     double root[MAX_BRACKETS];
 };
 
+template <bool BRANCHLESS = false>
 void startQuery(const PreparedCubic& pc, Point2 q, Query& query) {
     differences(pc, q, query.d);
     double c[6];
     coefficientsOf(pc, query.d, c);
-    isolate(c, query.iso);
+    isolate<BRANCHLESS>(c, query.iso);
 }
 
 void checkRoots(const PreparedCubic& pc, Query& query) {
@@ -728,7 +742,7 @@ void nearestPoints(const PreparedCubic& curve, std::span<const Point2> queries,
     for (std::size_t first = 0; first < total; first += BATCH_QUERIES) {
         const int count = static_cast<int>(std::min<std::size_t>(BATCH_QUERIES, total - first));
         for (int i = 0; i < count; ++i)
-            startQuery(curve, queries[first + std::size_t(i)], batch[i]);
+            startQuery<true>(curve, queries[first + std::size_t(i)], batch[i]);
         solveTogether(curve, batch, count);
         for (int i = 0; i < count; ++i) {
             checkRoots(curve, batch[i]);
