@@ -204,7 +204,10 @@ void addPoint(Isolation& iso, double t, bool isMinimum) {
 
 // d[i] = (P_i - q) scale.
 void differences(const PreparedCubic& pc, Point2 q, Point2* d) {
-    for (int i = 0; i < 4; ++i) d[i] = (pc.curve.p[i] - q) * pc.scale;
+    for (int i = 0; i < 4; ++i) d[i] = pc.curve.p[i] - q;
+    // Times 1 is no change: only a tiny curve's differences are scaled.
+    if (pc.scale != 1.0) [[unlikely]]
+        for (int i = 0; i < 4; ++i) d[i] = d[i] * pc.scale;
 }
 
 // Ten times f / 3 in Bernstein form: the products d_i . L_j weighted by
@@ -219,19 +222,18 @@ void coefficientsOf(const PreparedCubic& pc, const Point2* d, double* c) {
 }
 
 // Depth first, the left half before the right, from an explicit stack.
+// c holds the coefficients over [0, 1] and is used up.
 template <bool BRANCHLESS>
-void isolate(const double* coefficients, Isolation& iso) {
+void isolate(double* c, Isolation& iso) {
     iso.brackets = 0;
     iso.points = 0;
-    const Signs whole = signsOf(coefficients);
+    const Signs whole = signsOf(c);
     iso.flat = firstSign(whole) == 0;
     iso.startIsMinimum = firstSign(whole) >= 0;
     iso.endIsMinimum = !iso.flat && lastSign(whole) < 0;
 
     Interval stack[MAX_DEPTH];
     int top = 0;
-    double c[6];
-    std::copy(coefficients, coefficients + 6, c);
     double lo = 0.0, hi = 1.0;
     int depth = 0;
     Signs signs = whole;
