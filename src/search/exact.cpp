@@ -438,6 +438,9 @@ unsigned polishInStep(const PreparedCubic& pc, const Point2* d, RootSearch* s, d
     const Lanes quarterTolerance = splatLanes(0.25 * T_TOLERANCE);
     const __m128d zero = _mm_setzero_pd();
     __m128d loSeen = zero, hiSeen = zero;  // all ones where f was read at that end here
+    // All ones in a lane whose search is done: it idles (its x kept) while the other goes
+    // on, which costs less than handing that one to polish.
+    __m128d doneMask = zero;
     unsigned done = 0;
     int steps = s[0].steps;  // both start together
     for (; steps < MAX_STEPS; ++steps) {
@@ -449,7 +452,7 @@ unsigned polishInStep(const PreparedCubic& pc, const Point2* d, RootSearch* s, d
         const __m128d accept = _mm_and_pd(
             _mm_and_pd(_mm_or_pd(positive, negative), lessOrEqual(newLo, halley)),
             _mm_and_pd(lessOrEqual(halley, newHi), lessOrEqual(two * newStep, stepBefore)));
-        if (_mm_movemask_pd(accept) != 3) break;
+        if (_mm_movemask_pd(_mm_or_pd(accept, doneMask)) != 3) break;
         hi = newHi, lo = newLo;
         hiSeen = _mm_or_pd(hiSeen, positive), loSeen = _mm_or_pd(loSeen, negative);
         const __m128d foretold =
@@ -457,12 +460,13 @@ unsigned polishInStep(const PreparedCubic& pc, const Point2* d, RootSearch* s, d
                         quarterTolerance * (halleyStep * halleyStep * halleyStep));
         const __m128d finished = _mm_or_pd(
             foretold, _mm_or_pd(lessOrEqual(newStep, tolerance), lessOrEqual(hi - lo, tolerance)));
-        x = halley;
+        x = blend(doneMask, x, halley);
         stepBefore = step;
         step = newStep;
         halleyStep = newStep;
-        done = static_cast<unsigned>(_mm_movemask_pd(finished));
-        if (done != 0) {
+        doneMask = _mm_or_pd(doneMask, finished);
+        done = static_cast<unsigned>(_mm_movemask_pd(doneMask));
+        if (done == 3) {
             ++steps;
             break;
         }
