@@ -222,7 +222,10 @@ void coefficientsOf(const PreparedCubic& pc, const Point2* d, double* c) {
 }
 
 // Depth first, the left half before the right, from an explicit stack.
-// c holds the coefficients over [0, 1] and is used up.
+// c holds the coefficients over [0, 1] and is used up. With BRANCHLESS each bracket's
+// start is read without a branch on the signs: the batch's queries are too many for the
+// predictor to learn, where a single query repeated over a set of scenes is learnt and
+// the loop is cheaper. Both give the same number.
 template <bool BRANCHLESS>
 void isolate(double* c, Isolation& iso) {
     iso.brackets = 0;
@@ -385,13 +388,6 @@ double polish(const PreparedCubic& pc, Point2 d, RootSearch s) {
 }
 
 #ifdef QUILLFEN_EXACT_SSE2
-// Two searches in step, one to an SSE2 lane, for as long as both take Halley's point:
-// the steps every search spends most of its time in. As soon as one is done, or either
-// needs anything else (a bisection, a jump to an end, f exactly zero), each search that
-// is not done leaves with its state as it was before that step, and polish goes on
-// from there, taking the very operations the step in lanes would have taken. So the
-// roots are polish's to the bit. Returns bit k set where search k is done (its root
-// then in root[k]).
 // Two doubles in an SSE2 register, with the arithmetic derivativesAt and halleyPoint use.
 struct Lanes {
     __m128d v;
@@ -428,6 +424,14 @@ inline Lanes absOf(Lanes a) {
     return {_mm_andnot_pd(_mm_set1_pd(-0.0), a.v)};
 }
 
+// Two searches in step, one to an SSE2 lane, for as long as both take Halley's point:
+// the steps every search spends most of its time in. A search that is done idles (its x
+// kept) until the other is done too. As soon as a search that is not done needs
+// anything else (a bisection, a jump to an end, f exactly zero), each one not done
+// leaves with its state as it was before that step, and polish goes on from there,
+// taking the very operations the step in lanes would have taken. So the roots are
+// polish's to the bit. Returns bit k set where search k is done (its root then in
+// root[k]).
 unsigned polishInStep(const PreparedCubic& pc, const Point2* d, RootSearch* s, double* root) {
     const Lanes dx = pair(d[0].x, d[1].x), dy = pair(d[0].y, d[1].y);
     Lanes x = pair(s[0].x, s[1].x), lo = pair(s[0].lo, s[1].lo), hi = pair(s[0].hi, s[1].hi);

@@ -28,10 +28,11 @@
 // bracket's end is a converged step. The roots found and both ends are compared.
 //
 // Many queries on one curve: prepareCubic keeps the part of the work that does not
-// depend on q, and nearestPoints solves the roots of several queries in lockstep (two
-// to an SSE2 register; the same operations lane by lane without SSE2 or with
-// QUILLFEN_NO_SIMD, as in the browser build). Every answer of nearestPoints, and of
-// nearestPoint on a prepared curve, is bit for bit the answer of nearestPoint(curve, q).
+// depend on q, and nearestPoints polishes the roots of several queries in lockstep, two
+// to an SSE2 register (one at a time without SSE2 or with QUILLFEN_NO_SIMD, as in the
+// browser build). The two bracketed roots of one query (a loop's two branches) are
+// polished in lockstep too. Every answer of nearestPoints, and of nearestPoint on a
+// prepared curve, is bit for bit the answer of nearestPoint(curve, q).
 //
 // Fixed-size arrays only: nothing is allocated, nothing is shared between calls (safe
 // from several threads at once), no recursion, and every loop is bounded. Outside the
