@@ -126,6 +126,14 @@ struct VisitorSink {
     }
 };
 
+// The nearest point of an indexed segment: a cubic's from the solver data the path
+// prepared for it, any other kind's from the segment itself.
+SegmentNearest itemNearest(const PathItem& item, const Segment* segments,
+                           const PreparedCubic* prepared, Point2 q) {
+    return item.prepared >= 0 ? preparedCubicNearest(prepared[item.prepared], q)
+                              : segmentNearest(segments[item.segment], q);
+}
+
 template <class Sink>
 class Search {
 public:
@@ -141,9 +149,8 @@ public:
     PathNearest run() {
         best_ = {{q_, 0.0, INFINITE}, -1, INFINITE};
         reach_ = INFINITE;
-        offer(0, boxBound(nodes_[0].box, q_));
-        Entry e;
-        if (!next(e)) return {-1, -1, 0.0, q_, INFINITE, solved_, visited_};
+        // The root is opened first: nothing is beyond an infinite reach.
+        Entry e{boxBound(nodes_[0].box, q_), 0};
         for (;;) {
             if (e.key > reach_) {
                 // Those still queued are reported in the order of their keys, as the
@@ -239,9 +246,7 @@ private:
     void solve(const PathItem& item) {
         ++solved_;
         sink_.solved(item);
-        const SegmentNearest n = item.prepared >= 0
-                                     ? preparedCubicNearest(prepared_[item.prepared], q_)
-                                     : segmentNearest(segments_[item.segment], q_);
+        const SegmentNearest n = itemNearest(item, segments_, prepared_, q_);
         if (better(n, item.segment, best_))
             best_ = {n, item.segment, reachSquared(n.distance, slack_)};
         reach_ = std::min(reach_, best_.squared);
@@ -427,10 +432,7 @@ std::size_t pointsWithin(const Path& path, Point2 q, double radius, std::span<Pa
         const int index = item.segment;
         const Segment& segment = segments[static_cast<std::size_t>(index)];
         const SegmentNearest n =
-            item.prepared >= 0
-                ? preparedCubicNearest(
-                      path.preparedCubics()[static_cast<std::size_t>(item.prepared)], q)
-                : segmentNearest(segment, q);
+            itemNearest(item, path.segments().data(), path.preparedCubics().data(), q);
         if (!(n.distance <= radius)) continue;
         const PathNearest hit = {index, segment.command, n.t, n.point, n.distance, 0, 0};
         ++count;
