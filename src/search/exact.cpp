@@ -62,10 +62,10 @@ struct Interval {
     int depth;
 };
 
-inline Signs signsOf(const double* c) {
 #ifdef QUILLFEN_EXACT_SSE2
+// The signs of (c0, c1), (c2, c3), (c4, c5) held in three registers.
+inline Signs signsOf(__m128d c01, __m128d c23, __m128d c45) {
     const __m128d zero = _mm_setzero_pd();
-    const __m128d c01 = _mm_loadu_pd(c), c23 = _mm_loadu_pd(c + 2), c45 = _mm_loadu_pd(c + 4);
     const auto bits = [](__m128d m, int shift) {
         return static_cast<unsigned>(_mm_movemask_pd(m)) << shift;
     };
@@ -73,6 +73,12 @@ inline Signs signsOf(const double* c) {
                 bits(_mm_cmplt_pd(c45, zero), 4),
             bits(_mm_cmpgt_pd(c01, zero), 0) | bits(_mm_cmpgt_pd(c23, zero), 2) |
                 bits(_mm_cmpgt_pd(c45, zero), 4)};
+}
+#endif
+
+inline Signs signsOf(const double* c) {
+#ifdef QUILLFEN_EXACT_SSE2
+    return signsOf(_mm_loadu_pd(c), _mm_loadu_pd(c + 2), _mm_loadu_pd(c + 4));
 #else
     const auto below = [c](int k) { return unsigned(c[k] < 0.0) << k; };
     const auto above = [c](int k) { return unsigned(c[k] > 0.0) << k; };
@@ -120,19 +126,6 @@ constexpr VariationTable VARIATIONS;
 int variations(Signs s) {
     return VARIATIONS.count[(s.negative << 6 | s.positive) & 0xfffu];
 }
-
-#ifdef QUILLFEN_EXACT_SSE2
-inline Signs signsOf(__m128d c01, __m128d c23, __m128d c45) {
-    const __m128d zero = _mm_setzero_pd();
-    const auto bits = [](__m128d m, int shift) {
-        return static_cast<unsigned>(_mm_movemask_pd(m)) << shift;
-    };
-    return {bits(_mm_cmplt_pd(c01, zero), 0) | bits(_mm_cmplt_pd(c23, zero), 2) |
-                bits(_mm_cmplt_pd(c45, zero), 4),
-            bits(_mm_cmpgt_pd(c01, zero), 0) | bits(_mm_cmpgt_pd(c23, zero), 2) |
-                bits(_mm_cmpgt_pd(c45, zero), 4)};
-}
-#endif
 
 // De Casteljau at the middle: c becomes the left half over [lo, mid], right the half
 // over [mid, hi]. c[5] and right[0] are then the same number, f's value at mid. Returns
