@@ -7,7 +7,6 @@ The pages, the server and the helpers are web_page_test.py's.
 """
 import os
 import sys
-import unittest
 
 from selenium.common.exceptions import JavascriptException
 from selenium.webdriver.common.action_chains import ActionChains
@@ -218,17 +217,8 @@ class CompareLaptopTest(CompareCase):
         self.assert_in_step()
 
 
-class ComparePhoneTest(CompareCase):
+class ComparePhoneTest(page.OnAPhone, CompareCase):
     """A 390 x 844 phone: one canvas above the other, each across the width, by touch."""
-
-    WINDOW = "390,844"
-
-    def open(self, hash_text=""):
-        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
-                                    {"enabled": True, "maxTouchPoints": 5})
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
-        super().open(hash_text)
 
     def test_stacked_and_a_finger_drags_on_either(self):
         self.open("#points=" + DEFAULT + "&compare=1")
@@ -246,8 +236,7 @@ class ComparePhoneTest(CompareCase):
         x, y = r["left"] + px * scale, r["top"] + py * scale
         for kind, points in (("touchStart", [(x, y)]), ("touchMove", [(x + 30, y + 20)]),
                              ("touchMove", [(x + 60, y + 40)]), ("touchEnd", [])):
-            self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
-                "type": kind, "touchPoints": [{"x": a, "y": b} for a, b in points]})
+            self.touch(kind, points)
         self.settle()
         q = self.points()[8:]
         self.assertAlmostEqual(q[0], -160 + 60 / scale, delta=3)
@@ -255,12 +244,5 @@ class ComparePhoneTest(CompareCase):
         self.assert_in_step()
 
 
-def main():
-    if len(sys.argv) < 3:
-        sys.exit(__doc__)
-    page.SITE, page.FRAME_TOOL = (os.path.abspath(a) for a in sys.argv[1:3])
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    page.main_of(__doc__)

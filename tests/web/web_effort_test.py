@@ -8,7 +8,6 @@ The pages, the server and the helpers are web_page_test.py's.
 import os
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import web_page_test as page  # noqa: E402
@@ -194,15 +193,8 @@ class EffortLaptopTest(EffortCase):
         self.assertEqual(fits, [True] * 4)
 
 
-class EffortPhoneTest(EffortCase):
+class EffortPhoneTest(page.OnAPhone, EffortCase):
     """A 390 x 844 phone: the map covers the canvas; its button is on the page."""
-
-    WINDOW = "390,844"
-
-    def open(self, hash_text=""):
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
-        super().open(hash_text)
 
     def test_the_map_covers_the_canvas(self):
         self.open_scene(DEFAULT)
@@ -218,12 +210,5 @@ class EffortPhoneTest(EffortCase):
         self.assertLessEqual(self.js("return document.documentElement.scrollWidth;"), 390)
 
 
-def main():
-    if len(sys.argv) < 3:
-        sys.exit(__doc__)
-    page.SITE, page.FRAME_TOOL = (os.path.abspath(a) for a in sys.argv[1:3])
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    page.main_of(__doc__)

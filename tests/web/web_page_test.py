@@ -847,8 +847,9 @@ class SmallDenseScreenTest(BrowserCase):
             " p.scrollHeight <= p.clientHeight];"), [True, True, True])
 
 
-class PhoneTest(BrowserCase):
-    """A 390 x 844 phone with a touch screen (Chromium's touch emulation)."""
+class OnAPhone:
+    """Mixed in before a case: a 390 x 844 phone with a touch screen (Chromium's touch
+    emulation). touch() sends one touch event with any number of fingers."""
 
     WINDOW = "390,844"
 
@@ -863,6 +864,10 @@ class PhoneTest(BrowserCase):
         self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
             "type": kind, "touchPoints": [{"x": x, "y": y, "id": i}
                                           for i, (x, y) in enumerate(points)]})
+
+
+class PhoneTest(OnAPhone, BrowserCase):
+    """The phone: fingers drag and zoom, and the canvas fits the screen."""
 
     def canvas_box(self):
         return self.js("const r = document.getElementById('canvas').getBoundingClientRect();"
@@ -938,6 +943,16 @@ class PhoneTest(BrowserCase):
         self.assertLessEqual(left + width, 390.5)
         self.assertLessEqual(top + width, 844)
         self.assertLessEqual(self.js("return document.documentElement.scrollWidth;"), 390)
+
+
+def main_of(doc):
+    """The main() of the other page test modules: SITE_DIR QUILLFEN_FRAME [unittest
+    arguments], the cases taken from the module run as the script."""
+    global SITE, FRAME_TOOL
+    if len(sys.argv) < 3:
+        sys.exit(doc)
+    SITE, FRAME_TOOL = (os.path.abspath(a) for a in sys.argv[1:3])
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
 
 
 def main():

@@ -10,7 +10,6 @@ import os
 import subprocess
 import sys
 import time
-import unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
@@ -275,24 +274,14 @@ class StepLaptopTest(StepCase):
                                                  "#queue-list tbody tr").is_displayed())
 
 
-class StepPhoneTest(StepCase):
+class StepPhoneTest(page.OnAPhone, StepCase):
     """A 390 x 844 phone: the step control under the canvas, on screen, works by touch."""
-
-    WINDOW = "390,844"
-
-    def open(self, hash_text=""):
-        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
-                                    {"enabled": True, "maxTouchPoints": 5})
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
-        super().open(hash_text)
 
     def tap(self, element_id):
         r = self.js("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
                     "return [r.left + r.width / 2, r.top + r.height / 2];", element_id)
-        for kind, points in (("touchStart", [r]), ("touchEnd", [])):
-            self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
-                "type": kind, "touchPoints": [{"x": x, "y": y} for x, y in points]})
+        self.touch("touchStart", [r])
+        self.touch("touchEnd", [])
         self.settle()
 
     def test_the_step_control_is_on_screen_and_answers_a_finger(self):
@@ -316,12 +305,5 @@ class StepPhoneTest(StepCase):
         self.assertLessEqual(self.js("return document.documentElement.scrollWidth;"), 390)
 
 
-def main():
-    if len(sys.argv) < 3:
-        sys.exit(__doc__)
-    page.SITE, page.FRAME_TOOL = (os.path.abspath(a) for a in sys.argv[1:3])
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    page.main_of(__doc__)
