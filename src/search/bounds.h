@@ -48,6 +48,13 @@ inline bool crossIsUnreliable(const Point2& p0, const Point2& p1, const Point2& 
     return magnitude > UNRELIABLE_CROSS_RATIO * lengthSquared;
 }
 
+// The key of a chord under about 1e-162 long, whose squared length rounds to zero (so
+// that |cross| / |d| would be 0 / 0): the nearer end's distance, less |dx| + |dy| (at
+// least the chord's length, so no point of the chord is nearer to q), less r.
+inline double shortChordKey(double dx, double dy, double r, double d0, double d1) {
+    return ((d1 < d0 ? d1 : d0) - r) - (std::fabs(dx) + std::fabs(dy));
+}
+
 // capsuleKey for a chord whose end distances d0 = |p0 - q| and d1 = |p1 - q| are
 // already known (the same bits as distanceBetween gives).
 inline double capsuleKeyFromEnds(const Point2& p0, const Point2& p1, double r, const Point2& q,
@@ -63,7 +70,9 @@ inline double capsuleKeyFromEnds(const Point2& p0, const Point2& p1, double r, c
         const double lengthSquared = dx * dx + dy * dy;
         if (crossIsUnreliable(p0, p1, q, dx, dy, lengthSquared))
             cross = (q.x - p0.x) * dy - (q.y - p0.y) * dx;
-        return std::fabs(cross) * std::sqrt(lengthSquared) / lengthSquared - r;
+        if (lengthSquared > 0.0)
+            return std::fabs(cross) * std::sqrt(lengthSquared) / lengthSquared - r;
+        return shortChordKey(dx, dy, r, d0, d1);
     }
     return (d1 < d0 ? d1 : d0) - r;
 }

@@ -83,8 +83,11 @@ inline KeyPair capsuleKeyPair(const ChordPair& c, double da, double dm, double d
     const Pair lineKey = absOf(cross) * sqrtOf(c.lengthSquared) / c.lengthSquared - r;
 
     const Pair endKey = lessOr(pairOf(dm, db), pairOf(da, dm)) - r;  // d1 < d0 ? d1 : d0
+    // shortChordKey where the squared length rounds to zero.
+    const Pair shortKey = endKey - (absOf(c.dx) + absOf(c.dy));
+    const Pair insideKey = select(c.lengthSquared > splat(0.0), lineKey, shortKey);
     const int settled = ~laneBits(inside) & BOTH_LANES;
-    return {select(inside, lineKey, endKey), endKey, settled,
+    return {select(inside, insideKey, endKey), endKey, settled,
             settled & laneBits(endKey > splat(best))};
 }
 

@@ -76,6 +76,30 @@ TEST(Bounds, CapsuleKeyOfAShortChordFarOut) {
     EXPECT_NEAR(capsuleKey(p0, p1, 0.0001, q), distance - 0.0001, 1e-12);
 }
 
+// A chord about 1.5e-162 long with the foot of q's perpendicular inside it: its squared
+// length rounds to zero, so |cross| / |d| would be 0 / 0. The key is finite, and no
+// point of the capsule is nearer to q than it says.
+TEST(Bounds, CapsuleKeyOfAChordWhoseSquareUnderflows) {
+    const Point2 p0 = {0.0, 0.0};
+    const Point2 p1 = {1.14e-162, -9.42e-163};
+    const Point2 q = {-1.6e-162, -3.19e-162};
+    const double r = 1e-164;
+    const Point2 d = p1 - p0;
+    ASSERT_EQ(0.0, d.x * d.x + d.y * d.y);
+    ASSERT_GT(dot(q - p0, d), 0.0);  // past the start
+    ASSERT_LT(dot(q - p1, d), 0.0);  // before the end
+    const double key = capsuleKey(p0, p1, r, q);
+    EXPECT_TRUE(std::isfinite(key));
+    // The distance to the chord, worked out 2^600 times larger (exactly scaled, so that
+    // nothing underflows) and scaled back.
+    const double up = 0x1p600;
+    const Point2 e = d * up, f = (q - p0) * up;
+    const double length = std::sqrt(dot(e, e)) / up;
+    const double toLine = std::fabs(f.x * e.y - f.y * e.x) / std::sqrt(dot(e, e)) / up;
+    EXPECT_LE(key, toLine - r);
+    EXPECT_GE(key, toLine - r - 2.0 * length);
+}
+
 // The bound must cover the magnitude crossIsUnreliable works out for every chord the
 // search can form from table rows, at every scale a double allows: where it did not, the
 // search would skip the test on a chord that needs it. The magnitude here is that of

@@ -105,6 +105,16 @@ Scene tinyScene(Rng& rng) {
     return s;
 }
 
+// Curves 1e-170 to 1e-150 across at the origin: the coordinates are normal numbers, but
+// the squared lengths of the short chords round to zero (where the capsule key's
+// |cross| / |d| would be 0 / 0).
+Scene underflowScene(Rng& rng) {
+    Scene s = defaultScene();
+    const double size = std::pow(10.0, uniform(rng, -163.0, -159.0));
+    for (Point2& p : s.points) p = around(rng, {0.0, 0.0}, size);
+    return s;
+}
+
 // Q exactly on a table row of the curve, or one ulp beside it.
 Scene queryOnRowScene(Rng& rng) {
     Scene s = uniformInt(rng, 0, 1) ? integerScene(rng) : wideScene(rng);
@@ -174,6 +184,7 @@ TEST(SearchBits, MatchesTheReferenceOnEveryScene) {
         {"query on a row", 4000, queryOnRowScene},
         {"reach", 2000, reachScene},
         {"subnormal", 2000, subnormalScene},
+        {"underflowing squares", 2000, underflowScene},
     };
     auto product = std::make_unique<SearchState>();
     auto ref = std::make_unique<reference::ReferenceState>();
