@@ -768,7 +768,7 @@ void nearestPoints(const PreparedCubic& curve, std::span<const Point2> queries,
     for (std::size_t first = 0; first < total; first += BATCH_QUERIES) {
         const int count = static_cast<int>(std::min<std::size_t>(BATCH_QUERIES, total - first));
         for (int i = 0; i < count; ++i)
-            startQuery<true>(curve, queries[first + std::size_t(i)], batch[i]);
+            startQuery</*BRANCHLESS=*/true>(curve, queries[first + std::size_t(i)], batch[i]);
         solveTogether(curve, batch, count);
         for (int i = 0; i < count; ++i) {
             checkRoots(curve, batch[i]);
