@@ -190,8 +190,11 @@ SearchState search;
 
 // A key must bound the distance from Q to every table sample of its node's interval,
 // up to rounding: a few ulps of the coordinates involved, a sliver of the chord's
-// length for the chord-line distance, and, below 1e-150, the underflow of squares. A key formula
-// that loses precision to cancellation overshoots by far more.
+// length for the chord-line distance, and, below 1e-150, the underflow of squares. The
+// sliver is 2^-6: the absolute cross product's four terms may each be off by eps M,
+// and bounds.h keeps it only while M <= 2^44 |d|^2, so the distance it gives may be
+// off by up to 4 eps 2^44 |d| = 2^-6 |d| (seen: 2^-10 |d| on a chord 3e-32 long at
+// 8.7e-26). A key formula that loses precision to cancellation overshoots by far more.
 // Scenes with coordinates below 1e-30 are left out: there the key's intermediate
 // |cross| * |d| can underflow (a known limit far below any pixel).
 void checkKeys(const Scene& scene) {
@@ -207,7 +210,7 @@ void checkKeys(const Scene& scene) {
             double scale = std::fabs(q.x) + std::fabs(q.y);
             for (const Point2& p : {node.p0, node.p1})
                 scale = std::fmax(scale, std::fabs(p.x) + std::fabs(p.y));
-            const double slack = 0x1p-16 * chord + 0x1p-44 * scale + 1e-150;
+            const double slack = 0x1p-6 * chord + 0x1p-44 * scale + 1e-150;
             for (int k = rowForParameter(node.t0); k <= rowForParameter(node.t1); ++k) {
                 const double d = distanceBetween(evaluateRow(table(), cubicOf(scene), k), q);
                 require(node.key <= d + slack, "key above the distance of a sample it covers");
