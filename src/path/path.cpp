@@ -376,8 +376,14 @@ Path::Path(std::vector<Segment> segments, int commandCount)
     }
     const Box2& all = nodes_[0].box;
     // The solvers work relative to q: their rounding scales with the path's extent
-    // (and the distance, which reachSquared covers).
-    const double extent = std::max(all.hi.x - all.lo.x, all.hi.y - all.lo.y);
+    // (and the distance, which reachSquared covers). An arc is worked out from its centre
+    // and radii, so its rounding scales with its ellipse, which may be far larger than
+    // the arc: a short arc of a wide ellipse can miss its own ends by many ulps of the
+    // path (fuzz_path_data: an arc 5e-4 long of radius 5, 8e-16 beside its end).
+    double extent = std::max(all.hi.x - all.lo.x, all.hi.y - all.lo.y);
+    for (const Segment& s : segments_)
+        if (s.kind == SegmentKind::Arc)
+            extent = std::max(extent, 2.0 * std::max(s.arc.rx, s.arc.ry));
     roundingSlack_ = std::isfinite(extent) ? 64.0 * EPSILON * extent : 0.0;
 }
 

@@ -124,6 +124,22 @@ TEST(PathIndex, GivesWhatSolvingEverySegmentGives) {
     }
 }
 
+// A short arc of a wide ellipse (5e-4 long, radii 4 and 5) is worked out from its
+// centre and misses its own end by about 8e-16; the line before it, ending there, is
+// the nearer. The index must not let the arc's end cut the line off.
+TEST(PathIndex, AShortArcOfAWideEllipseDoesNotHideTheNearerLine) {
+    const PathFromData read = readPath("M0 0 -.5e-3 0 A4 5 30 0 1 0 0");
+    ASSERT_TRUE(read.error.empty()) << read.error;
+    const Path& path = read.path;
+    ASSERT_EQ(path.segments().size(), 2u);
+    for (const Point2 q : {path.segments()[1].p[1], Point2{0.0, 0.0}}) {
+        const PathNearest answer = nearestPoint(path, q);
+        const PathNearest expected = bruteForce(path, q);
+        EXPECT_EQ(answer.segment, expected.segment);
+        EXPECT_EQ(answer.distance, expected.distance);
+    }
+}
+
 // Thousands of segments exactly as near as each other, q at the centre of a square
 // whose sides repeat, fill the queue; the answer is still the lowest of them.
 TEST(PathIndex, EquallyNearSegmentsFillTheQueueAndTheLowestWins) {
