@@ -526,10 +526,6 @@ void polishAll(const PreparedCubic& pc, const Point2* d, RootSearch* s, double* 
     for (; i < count; ++i) root[i] = polish(pc, d[i], s[i]);
 }
 
-double solveBracket(const PreparedCubic& pc, Point2 d, double lo, double hi, double guess) {
-    return polish(pc, d, startSearch(lo, hi, guess));
-}
-
 // f at t from its factors, as polish works it out.
 double stationaryAt(const PreparedCubic& pc, Point2 d, double t) {
     const Point2 r = ((pc.a * t + pc.b) * t + pc.c) * t + d;
@@ -568,7 +564,7 @@ double checkedRoot(const PreparedCubic& pc, Point2 d, double lo, double hi, doub
         if (atHi ? fFar > 0.0 : fFar < 0.0) {
             const double a = atHi ? near : far;
             const double b = atHi ? far : near;
-            return solveBracket(pc, d, a, b, 0.5 * (a + b));
+            return polish(pc, d, startSearch(a, b, 0.5 * (a + b)));
         }
         if (far == 0.0 || far == 1.0) return far;
         near = far;
