@@ -204,37 +204,14 @@ void differences(const PreparedCubic& pc, Point2 q, Point2* d) {
 }
 
 // Ten times f / 3 in Bernstein form: the products d_i . L_j weighted by
-// C(3,i) C(2,j) / C(5,i+j). Each coefficient's x products are summed apart from its y
-// products and the two sums added last, so that a point's two halves stay in one SSE2
-// register until then; the form without SSE2 takes the same operations in the same
-// order, and gives the same bits.
+// C(3,i) C(2,j) / C(5,i+j).
 void coefficientsOf(const PreparedCubic& pc, const Point2* d, double* c) {
-#ifdef QUILLFEN_EXACT_SSE2
-    const auto at = [](const Point2& p) { return _mm_loadu_pd(&p.x); };
-    const auto times = [&at](const Point2& a, const Point2& b) { return _mm_mul_pd(at(a), at(b)); };
-    const __m128d s0 = times(d[0], pc.legs10[0]);
-    const __m128d s1 = _mm_add_pd(times(d[0], pc.legs4[1]), times(d[1], pc.legs6[0]));
-    const __m128d s2 = _mm_add_pd(_mm_add_pd(times(d[0], pc.legs[2]), times(d[1], pc.legs6[1])),
-                                  times(d[2], pc.legs3[0]));
-    const __m128d s3 = _mm_add_pd(_mm_add_pd(times(d[1], pc.legs3[2]), times(d[2], pc.legs6[1])),
-                                  times(d[3], pc.legs[0]));
-    const __m128d s4 = _mm_add_pd(times(d[2], pc.legs6[2]), times(d[3], pc.legs4[1]));
-    const __m128d s5 = times(d[3], pc.legs10[2]);
-    // [c0, c1] = [s0.x, s1.x] + [s0.y, s1.y], and so on.
-    _mm_storeu_pd(c, _mm_add_pd(_mm_unpacklo_pd(s0, s1), _mm_unpackhi_pd(s0, s1)));
-    _mm_storeu_pd(c + 2, _mm_add_pd(_mm_unpacklo_pd(s2, s3), _mm_unpackhi_pd(s2, s3)));
-    _mm_storeu_pd(c + 4, _mm_add_pd(_mm_unpacklo_pd(s4, s5), _mm_unpackhi_pd(s4, s5)));
-#else
-    const auto times = [](Point2 a, Point2 b) { return Point2{a.x * b.x, a.y * b.y}; };
-    const Point2 s[6] = {
-        times(d[0], pc.legs10[0]),
-        times(d[0], pc.legs4[1]) + times(d[1], pc.legs6[0]),
-        (times(d[0], pc.legs[2]) + times(d[1], pc.legs6[1])) + times(d[2], pc.legs3[0]),
-        (times(d[1], pc.legs3[2]) + times(d[2], pc.legs6[1])) + times(d[3], pc.legs[0]),
-        times(d[2], pc.legs6[2]) + times(d[3], pc.legs4[1]),
-        times(d[3], pc.legs10[2])};
-    for (int k = 0; k < 6; ++k) c[k] = s[k].x + s[k].y;
-#endif
+    c[0] = dot(d[0], pc.legs10[0]);
+    c[1] = dot(d[0], pc.legs4[1]) + dot(d[1], pc.legs6[0]);
+    c[2] = (dot(d[0], pc.legs[2]) + dot(d[1], pc.legs6[1])) + dot(d[2], pc.legs3[0]);
+    c[3] = (dot(d[1], pc.legs3[2]) + dot(d[2], pc.legs6[1])) + dot(d[3], pc.legs[0]);
+    c[4] = dot(d[2], pc.legs6[2]) + dot(d[3], pc.legs4[1]);
+    c[5] = dot(d[3], pc.legs10[2]);
 }
 
 // Depth first, the left half before the right, from an explicit stack.
