@@ -338,10 +338,17 @@ double polish(const PreparedCubic& pc, Point2 d, RootSearch s) {
     for (; s.steps < MAX_STEPS; ++s.steps) {
         const Derivatives<double> e = derivativesAt(pc, d.x, d.y, s.x, scalar);
         const double halley = halleyPoint(s.x, e, scalar);
+        double f = e.f;
+        // Nothing lies beyond t = 0 or 1, so a sign there against the bracket's is
+        // rounding, not a root beyond the end: f counts as zero, and the isolation's sign
+        // stands. (A curve whose P3 equals P2 stops at t = 1, where f is exactly zero;
+        // Horner's form at 1 misses that zero by rounding, either way.)
+        if ((s.x == 1.0 && f < 0.0) || (s.x == 0.0 && f > 0.0)) [[unlikely]]
+            f = 0.0;
         bool flat = false;
-        if (e.f > 0.0) {
+        if (f > 0.0) {
             s.hi = s.x, s.hiSeen = true;
-        } else if (e.f < 0.0) {
+        } else if (f < 0.0) {
             s.lo = s.x, s.loSeen = true;
         } else {
             // f exactly zero (or NaN). On an end it was never read at that is no root of
@@ -420,11 +427,11 @@ inline Lanes absOf(Lanes a) {
 // Two searches in step, one to an SSE2 lane, for as long as both take Halley's point:
 // the steps every search spends most of its time in. A search that is done idles (its x
 // kept) until the other is done too. As soon as a search that is not done needs
-// anything else (a bisection, a jump to an end, f exactly zero), each one not done
-// leaves with its state as it was before that step, and polish goes on from there,
-// taking the very operations the step in lanes would have taken. So the roots are
-// polish's to the bit. Returns bit k set where search k is done (its root then in
-// root[k]).
+// anything else (a bisection, a jump to an end, f exactly zero or read at t = 0 or 1),
+// each one not done leaves with its state as it was before that step, and polish goes
+// on from there, taking the very operations the step in lanes would have taken. So the
+// roots are polish's to the bit. Returns bit k set where search k is done (its root
+// then in root[k]).
 unsigned polishInStep(const PreparedCubic& pc, const Point2* d, RootSearch* s, double* root) {
     const Lanes dx = pair(d[0].x, d[1].x), dy = pair(d[0].y, d[1].y);
     Lanes x = pair(s[0].x, s[1].x), lo = pair(s[0].lo, s[1].lo), hi = pair(s[0].hi, s[1].hi);
@@ -433,7 +440,7 @@ unsigned polishInStep(const PreparedCubic& pc, const Point2* d, RootSearch* s, d
     Lanes halleyStep = pair(s[0].halleyStep, s[1].halleyStep);
     const Lanes two = splatLanes(2.0), tolerance = splatLanes(T_TOLERANCE);
     const Lanes quarterTolerance = splatLanes(0.25 * T_TOLERANCE);
-    const __m128d zero = _mm_setzero_pd();
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
     __m128d loSeen = zero, hiSeen = zero;  // all ones where f was read at that end here
     // All ones in a lane whose search is done: it idles (its x kept) while the other goes
     // on, which costs less than handing that one to polish.
@@ -446,8 +453,12 @@ unsigned polishInStep(const PreparedCubic& pc, const Point2* d, RootSearch* s, d
         const __m128d positive = _mm_cmpgt_pd(e.f.v, zero), negative = _mm_cmplt_pd(e.f.v, zero);
         const Lanes newHi = blend(positive, x, hi), newLo = blend(negative, x, lo);
         const Lanes newStep = absOf(halley - x);
+        // A sign read at t = 0 or 1 is polish's to judge (see there).
+        const __m128d trusted =
+            _mm_andnot_pd(_mm_or_pd(_mm_cmpeq_pd(x.v, zero), _mm_cmpeq_pd(x.v, one)),
+                          _mm_or_pd(positive, negative));
         const __m128d accept = _mm_and_pd(
-            _mm_and_pd(_mm_or_pd(positive, negative), lessOrEqual(newLo, halley)),
+            _mm_and_pd(trusted, lessOrEqual(newLo, halley)),
             _mm_and_pd(lessOrEqual(halley, newHi), lessOrEqual(two * newStep, stepBefore)));
         if (_mm_movemask_pd(_mm_or_pd(accept, doneMask)) != 3) break;
         hi = newHi, lo = newLo;
