@@ -158,6 +158,28 @@ class CompareViewTest(CompareCase):
         self.assertEqual(self.js("return quillfen.step;"), n)
         self.assert_in_step()
 
+    def test_download_saves_both_canvases_side_by_side(self):
+        self.open("#points=" + WORST_BOXES + "&compare=1")
+        data = self.download_png("quillfen-compare.png")
+        self.assertEqual(data[16:24], (1608).to_bytes(4, "big") + (800).to_bytes(4, "big"))
+        self.png_pixels(data)
+        # Pixels of the picture that differ from the canvas (or the white gap) they show.
+        differing = self.js(
+            "const picture = quillfenTestPicture.getContext('2d');"
+            "const count = (id, left) => {"
+            "  const want = document.getElementById(id).getContext('2d')"
+            "    .getImageData(0, 0, 800, 800).data;"
+            "  const got = picture.getImageData(left, 0, 800, 800).data;"
+            "  let n = 0;"
+            "  for (let i = 0; i < want.length; i += 4)"
+            "    if (want[i] !== got[i] || want[i + 1] !== got[i + 1] ||"
+            "        want[i + 2] !== got[i + 2]) ++n;"
+            "  return n; };"
+            "const gap = picture.getImageData(800, 0, 8, 800).data;"
+            "return [count('canvas', 0), count('canvas-box', 808),"
+            "        gap.every(v => v === 255)];")
+        self.assertEqual(differing, [0, 0, True])
+
     def test_the_link_holds_the_compare_view(self):
         self.open("#points=" + DEFAULT + "&shape=box&compare=1")
         self.assertTrue(self.comparing())

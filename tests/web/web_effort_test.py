@@ -103,6 +103,22 @@ class EffortMapTest(EffortCase):
             return [o.left - c.left, o.top - c.top, o.width - c.width, o.height - c.height];""")
         self.assertEqual([round(v, 3) for v in box], [0, 0, 0, 0])
 
+        # Download PNG saves what is shown: the map multiplied over the frame, channel by
+        # channel (within one step of rounding).
+        self.png_pixels(self.download_png("quillfen.png"))
+        worst = self.js("""
+            const pixels = id => document.getElementById(id).getContext('2d')
+                .getImageData(0, 0, 800, 800).data;
+            const frame = pixels('canvas'), map = pixels('effort-canvas');
+            const got = quillfenTestPicture.getContext('2d').getImageData(0, 0, 800, 800).data;
+            let worst = 0;
+            for (let i = 0; i < got.length; ++i)
+              if (i % 4 !== 3)
+                worst = Math.max(worst, Math.abs(got[i] - frame[i] * map[i] / 255));
+            return [quillfenTestPicture.width, quillfenTestPicture.height, worst];""")
+        self.assertEqual(worst[:2], [800, 800])
+        self.assertLessEqual(worst[2], 1)
+
         # Off: no overlay, no state, the frame as before.
         self.driver.find_element(page.By.ID, "effort-map").click()
         self.assertIsNone(self.state())

@@ -182,6 +182,41 @@ class BrowserCase(unittest.TestCase):
     def message(self):
         return self.driver.find_element(By.ID, "message").text
 
+    def download_png(self, name):
+        """Clicks Download PNG and returns the bytes of the file saved as `name`."""
+        folder = tempfile.mkdtemp(prefix="quillfen-download-")
+        try:
+            self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                        {"behavior": "allow", "downloadPath": folder})
+            self.driver.find_element(By.ID, "download").click()
+            path = os.path.join(folder, name)
+            deadline = time.monotonic() + WAIT_SECONDS
+            while not os.path.exists(path):
+                self.assertLess(time.monotonic(), deadline, "no %s downloaded" % name)
+                time.sleep(0.05)
+            with open(path, "rb") as f:
+                data = f.read()
+            self.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n")
+            return data
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def png_pixels(self, data):
+        """Decodes PNG bytes in the page: an unsaved canvas holding the picture, as a
+        name for later scripts (window.quillfenTestPicture)."""
+        error = self.driver.execute_async_script(
+            "const done = arguments[1];"
+            "const image = new Image();"
+            "image.onload = () => {"
+            "  const c = document.createElement('canvas');"
+            "  c.width = image.width; c.height = image.height;"
+            "  c.getContext('2d').drawImage(image, 0, 0);"
+            "  window.quillfenTestPicture = c; done(null); };"
+            "image.onerror = () => done('the PNG does not decode');"
+            "image.src = 'data:image/png;base64,' + arguments[0];",
+            base64.b64encode(data).decode("ascii"))
+        self.assertIsNone(error)
+
     def clipboard_after_clicking(self, button_id):
         self.driver.find_element(By.ID, button_id).click()
         self.wait_for("document.getElementById('copy-status').textContent.startsWith('Copied')")
@@ -480,23 +515,11 @@ class PageTest(BrowserCase):
         self.assertEqual(self.figures(), figures)
 
     def test_download_png_saves_the_canvas(self):
-        folder = tempfile.mkdtemp(prefix="quillfen-download-")
-        try:
-            self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
-                                        {"behavior": "allow", "downloadPath": folder})
-            self.open()
-            self.driver.find_element(By.ID, "download").click()
-            path = os.path.join(folder, "quillfen.png")
-            deadline = time.monotonic() + WAIT_SECONDS
-            while not os.path.exists(path):
-                self.assertLess(time.monotonic(), deadline, "no quillfen.png downloaded")
-                time.sleep(0.05)
-            with open(path, "rb") as f:
-                head = f.read(24)
-            self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
-            self.assertEqual(head[16:24], (800).to_bytes(4, "big") * 2)  # width, height
-        finally:
-            shutil.rmtree(folder, ignore_errors=True)
+        self.open()
+        data = self.download_png("quillfen.png")
+        self.assertEqual(data[16:24], (800).to_bytes(4, "big") * 2)  # width, height
+        self.png_pixels(data)
+        self.assertEqual(self.js("return quillfenTestPicture.toDataURL();"), self.image())
 
     # ---- links that are someone else's input ----
 

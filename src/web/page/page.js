@@ -727,13 +727,40 @@ var quillfenPage = (function () {
     $('font-license-text').textContent = quillfenSamples.license;
   }
 
+  var PICTURE_GAP = 8;  // between the compared canvases, as on the page
+
+  // The picture as it is shown: the canvas alone; the two canvases side by side in the
+  // compare view; the canvas with the effort map multiplied over it while that is shown.
+  function shownPicture() {
+    var canvas = $('canvas'), overlay = $('effort-canvas');
+    var compared = comparing(), mapped = !compared && effort.on && !overlay.hidden;
+    if (!compared && !mapped) return canvas;
+    var box = $('canvas-box');
+    var picture = document.createElement('canvas');
+    picture.width = compared ? canvas.width + PICTURE_GAP + box.width : canvas.width;
+    picture.height = canvas.height;
+    var context = picture.getContext('2d');
+    context.fillStyle = '#fff';
+    context.fillRect(0, 0, picture.width, picture.height);
+    context.drawImage(canvas, 0, 0);
+    if (compared) {
+      context.drawImage(box, canvas.width + PICTURE_GAP, 0);
+    } else {
+      context.imageSmoothingEnabled = false;
+      context.globalCompositeOperation = 'multiply';
+      context.drawImage(overlay, 0, 0, canvas.width, canvas.height);
+    }
+    return picture;
+  }
+
   function downloadPng() {
-    $('canvas').toBlob(function (blob) {
+    var name = comparing() ? 'quillfen-compare.png' : 'quillfen.png';
+    shownPicture().toBlob(function (blob) {
       if (!blob) return;
       var url = URL.createObjectURL(blob);
       var a = document.createElement('a');
       a.href = url;
-      a.download = 'quillfen.png';
+      a.download = name;
       document.body.appendChild(a);
       a.click();
       a.remove();
