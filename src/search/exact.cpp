@@ -223,6 +223,9 @@ template <bool BRANCHLESS>
 void isolate(double* c, Isolation& iso) {
     iso.brackets = 0;
     iso.points = 0;
+    // The batch reads the first two brackets of every query (solveTogether).
+    if constexpr (BRANCHLESS)
+        iso.lo[0] = iso.lo[1] = 0.0, iso.hi[0] = iso.hi[1] = 1.0, iso.guess[0] = iso.guess[1] = 0.5;
     const Signs whole = signsOf(c);
     iso.flat = firstSign(whole) == 0;
     iso.startIsMinimum = firstSign(whole) >= 0;
@@ -644,22 +647,37 @@ void solveQuery(const PreparedCubic& pc, Query& query) {
 constexpr int BATCH_QUERIES = 8;
 constexpr int BATCH_BRACKETS = BATCH_QUERIES * MAX_BRACKETS;
 
+// Each query's first two brackets are copied in and its first two roots out whether
+// it has them or not, and only the rare third and later ones by a loop: a loop over
+// each query's own count ends where the predictor cannot foresee (0, 1 or 2 brackets),
+// and copying a query's roots back was a call to memcpy. The arrays have room for the
+// two slots past the last job.
 void solveTogether(const PreparedCubic& pc, Query* queries, int count) {
-    Point2 d[BATCH_BRACKETS];
-    RootSearch s[BATCH_BRACKETS];
-    double root[BATCH_BRACKETS];
+    Point2 d[BATCH_BRACKETS + 2];
+    RootSearch s[BATCH_BRACKETS + 2];
+    double root[BATCH_BRACKETS + 2];
     int jobs = 0;
     for (int q = 0; q < count; ++q) {
         const Isolation& iso = queries[q].iso;
-        for (int b = 0; b < iso.brackets; ++b, ++jobs) {
-            d[jobs] = queries[q].d[0];
-            s[jobs] = startSearch(iso.lo[b], iso.hi[b], iso.guess[b]);
+        for (int b = 0; b < 2; ++b) {
+            d[jobs + b] = queries[q].d[0];
+            s[jobs + b] = startSearch(iso.lo[b], iso.hi[b], iso.guess[b]);
         }
+        for (int b = 2; b < iso.brackets; ++b) {
+            d[jobs + b] = queries[q].d[0];
+            s[jobs + b] = startSearch(iso.lo[b], iso.hi[b], iso.guess[b]);
+        }
+        jobs += iso.brackets;
     }
     polishAll(pc, d, s, root, jobs);
+    root[jobs] = root[jobs + 1] = 0.0;
     jobs = 0;
-    for (int q = 0; q < count; ++q)
-        for (int b = 0; b < queries[q].iso.brackets; ++b) queries[q].root[b] = root[jobs++];
+    for (int q = 0; q < count; ++q) {
+        double* out = queries[q].root;
+        out[0] = root[jobs], out[1] = root[jobs + 1];
+        for (int b = 2; b < queries[q].iso.brackets; ++b) out[b] = root[jobs + b];
+        jobs += queries[q].iso.brackets;
+    }
 }
 
 // The least power of two above |v|'s ulp: ulp(E) for E >= 0.
