@@ -206,12 +206,34 @@ void differences(const PreparedCubic& pc, Point2 q, Point2* d) {
 // Ten times f / 3 in Bernstein form: the products d_i . L_j weighted by
 // C(3,i) C(2,j) / C(5,i+j).
 void coefficientsOf(const PreparedCubic& pc, const Point2* d, double* c) {
+#ifdef QUILLFEN_EXACT_SSE2
+    // Two dot products at a time, one to a lane, each summed x then y as dot() sums
+    // them, so the coefficients are the scalar ones to the bit. Stored in pairs, they
+    // are read at once by the isolation's paired loads (a 16-byte load of two 8-byte
+    // stores just made waits for them to reach the cache).
+    static_assert(sizeof(Point2) == 2 * sizeof(double), "a point is its x then its y");
+    const auto load = [](const Point2& p) { return _mm_loadu_pd(&p.x); };
+    const auto dots = [&](const Point2& a, const Point2& l, const Point2& b, const Point2& m) {
+        const __m128d al = _mm_mul_pd(load(a), load(l)), bm = _mm_mul_pd(load(b), load(m));
+        return _mm_add_pd(_mm_unpacklo_pd(al, bm), _mm_unpackhi_pd(al, bm));
+    };
+    const __m128d c05 = dots(d[0], pc.legs10[0], d[3], pc.legs10[2]);
+    const __m128d c14 = _mm_add_pd(dots(d[0], pc.legs4[1], d[2], pc.legs6[2]),
+                                   dots(d[1], pc.legs6[0], d[3], pc.legs4[1]));
+    const __m128d c23 = _mm_add_pd(_mm_add_pd(dots(d[0], pc.legs[2], d[1], pc.legs3[2]),
+                                              dots(d[1], pc.legs6[1], d[2], pc.legs6[1])),
+                                   dots(d[2], pc.legs3[0], d[3], pc.legs[0]));
+    _mm_storeu_pd(c, _mm_unpacklo_pd(c05, c14));
+    _mm_storeu_pd(c + 2, c23);
+    _mm_storeu_pd(c + 4, _mm_unpackhi_pd(c14, c05));
+#else
     c[0] = dot(d[0], pc.legs10[0]);
     c[1] = dot(d[0], pc.legs4[1]) + dot(d[1], pc.legs6[0]);
     c[2] = (dot(d[0], pc.legs[2]) + dot(d[1], pc.legs6[1])) + dot(d[2], pc.legs3[0]);
     c[3] = (dot(d[1], pc.legs3[2]) + dot(d[2], pc.legs6[1])) + dot(d[3], pc.legs[0]);
     c[4] = dot(d[2], pc.legs6[2]) + dot(d[3], pc.legs4[1]);
     c[5] = dot(d[3], pc.legs10[2]);
+#endif
 }
 
 // Depth first, the left half before the right, from an explicit stack.
