@@ -363,17 +363,19 @@ double polish(const PreparedCubic& pc, Point2 d, RootSearch s) {
     for (; s.steps < MAX_STEPS; ++s.steps) {
         const Derivatives<double> e = derivativesAt(pc, d.x, d.y, s.x, scalar);
         const double halley = halleyPoint(s.x, e, scalar);
-        double f = e.f;
-        // Nothing lies beyond t = 0 or 1, so a sign there against the bracket's is
-        // rounding, not a root beyond the end: f counts as zero, and the isolation's sign
-        // stands. (A curve whose P3 equals P2 stops at t = 1, where f is exactly zero;
-        // Horner's form at 1 misses that zero by rounding, either way.)
-        if ((s.x == 1.0 && f < 0.0) || (s.x == 0.0 && f > 0.0)) [[unlikely]]
-            f = 0.0;
         bool flat = false;
-        if (f > 0.0) {
+        if (s.x == 1.0 || s.x == 0.0) [[unlikely]] {
+            // f at t = 0 or 1 says nothing of the root inside the bracket: nothing lies
+            // beyond, and that end is a candidate of its own. A curve whose P3 equals P2
+            // stops at t = 1, where f vanishes though it is positive just before; Horner's
+            // form reads that zero as a tiny number of either sign, and Halley's steps from
+            // there stay on it. So the isolation's sign stands for the end, and the search
+            // bisects.
+            (s.x == 1.0 ? s.hiSeen : s.loSeen) = true;
+            flat = true;
+        } else if (e.f > 0.0) {
             s.hi = s.x, s.hiSeen = true;
-        } else if (f < 0.0) {
+        } else if (e.f < 0.0) {
             s.lo = s.x, s.loSeen = true;
         } else {
             // f exactly zero (or NaN). On an end it was never read at that is no root of
@@ -478,7 +480,7 @@ unsigned polishInStep(const PreparedCubic& pc, const Point2* d, RootSearch* s, d
         const __m128d positive = _mm_cmpgt_pd(e.f.v, zero), negative = _mm_cmplt_pd(e.f.v, zero);
         const Lanes newHi = blend(positive, x, hi), newLo = blend(negative, x, lo);
         const Lanes newStep = absOf(halley - x);
-        // A sign read at t = 0 or 1 is polish's to judge (see there).
+        // A read at t = 0 or 1 is polish's to judge (see there).
         const __m128d trusted =
             _mm_andnot_pd(_mm_or_pd(_mm_cmpeq_pd(x.v, zero), _mm_cmpeq_pd(x.v, one)),
                           _mm_or_pd(positive, negative));

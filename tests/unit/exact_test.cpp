@@ -148,10 +148,17 @@ const Case DEGENERATE_CASES[] = {
     {"ZeroAtTheEndOfTheBracket",
      {{{-0x1.4848400c200cp-951, -124}, {0, -0x1.4848400c200cp-951}, {-124, -124}, {-124, -124}}},
      {-124, 0}},
-    // P2 = P3, so f(1) = 0, which Horner's form at t = 1 reads as slightly negative:
-    // a search that jumped to that end stopped there, not at the minimum near t = 0.56
-    // (found by the fuzzer).
+    // P2 = P3, so f(1) = 0, which Horner's form at t = 1 reads as a tiny number: a
+    // search that jumped to that end stopped there, not at the minimum near t = 0.56,
+    // when the reading was negative (the root seemed to lie beyond) and when it was
+    // positive (Halley's step from there stayed on that zero). Both found by the fuzzer.
     {"StopsAtItsEnd", {{{-1e6, -1e6}, {-1e6, 2e-4}, {2e-4, -1e6}, {2e-4, -1e6}}}, {2e-4, 2e-4}},
+    {"StopsAtItsEndReadAboveZero",
+     {{{-1e6, -1e6},
+       {-1e6, 0x1.ac31eeb1c432dp-13},
+       {0x1.ac31eeb1c432dp-13, -1e6},
+       {0x1.ac31eeb1c432dp-13, -1e6}}},
+     {0x1.ac31eeb1c432ep-13, 0x1.ac31eeb1c432dp-13}},
     {"QJustAboveCusp", CUSP, {100, 150.001}},
     {"QJustBelowCusp", CUSP, {100, 149.999}},
     {"QInsideLoop", LOOP, {0, 180}},
