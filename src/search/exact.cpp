@@ -58,6 +58,7 @@ struct Signs {
 
 struct Interval {
     double c[6];
+    Signs signs;
     double lo, hi;
     int depth;
 };
@@ -100,6 +101,12 @@ int lastSign(Signs s) {
     return (s.negative & highest) != 0 ? -1 : 1;
 }
 
+// Whether the first nonzero coefficient is negative, without a branch on the signs.
+inline bool firstNegative(Signs s) {
+    const unsigned nonzero = s.negative | s.positive;
+    return (s.negative & (nonzero & (~nonzero + 1u))) != 0;
+}
+
 // Sign variations of six signs given as bit sets, zeros skipped, worked out once for
 // every pair of sets: a table of 4 KB, so that the count never branches on the signs
 // (zero coefficients are common where q sits on an axis of symmetry).
@@ -129,31 +136,32 @@ int variations(Signs s) {
 
 // De Casteljau at the middle: c becomes the left half over [lo, mid], right the half
 // over [mid, hi]. c[5] and right[0] are then the same number, f's value at mid. Returns
-// the left half's signs, read from the registers (a 16-byte load of two 8-byte stores
-// just made would wait for them to reach the cache).
-[[gnu::always_inline]] inline Signs halve(double* c, double* right) {
-    double b0 = c[0], b1 = c[1], b2 = c[2], b3 = c[3], b4 = c[4], b5 = c[5];
-    right[5] = b5;
-    b0 = 0.5 * (b0 + b1), b1 = 0.5 * (b1 + b2), b2 = 0.5 * (b2 + b3), b3 = 0.5 * (b3 + b4),
-    b4 = 0.5 * (b4 + b5);
-    const double l1 = b0;
-    right[4] = b4;
-    b0 = 0.5 * (b0 + b1), b1 = 0.5 * (b1 + b2), b2 = 0.5 * (b2 + b3), b3 = 0.5 * (b3 + b4);
-    const double l2 = b0;
-    right[3] = b3;
-    b0 = 0.5 * (b0 + b1), b1 = 0.5 * (b1 + b2), b2 = 0.5 * (b2 + b3);
-    const double l3 = b0;
-    right[2] = b2;
-    b0 = 0.5 * (b0 + b1), b1 = 0.5 * (b1 + b2);
-    const double l4 = b0;
-    right[1] = b1;
-    b0 = 0.5 * (b0 + b1);
-    const double l5 = b0;
-    right[0] = b0;
-    c[1] = l1, c[2] = l2, c[3] = l3, c[4] = l4, c[5] = l5;
+// the left half's signs and sets the right half's, both read from the registers (a load
+// of numbers just stored would wait for them).
+//
+// Level k of the construction is 2^-k times the plain sums of level k - 1, exactly (a
+// power of two commutes with rounding), so the sums are formed first and scaled at the
+// end: the signs, which decide where the isolation goes next, are known five additions
+// after c instead of five additions and five products.
+[[gnu::always_inline]] inline Signs halve(double* c, double* right, Signs& rightSigns) {
+    const double b0 = c[0], b1 = c[1], b2 = c[2], b3 = c[3], b4 = c[4], b5 = c[5];
+    const double s0 = b0 + b1, s1 = b1 + b2, s2 = b2 + b3, s3 = b3 + b4, s4 = b4 + b5;
+    const double t0 = s0 + s1, t1 = s1 + s2, t2 = s2 + s3, t3 = s3 + s4;
+    const double u0 = t0 + t1, u1 = t1 + t2, u2 = t2 + t3;
+    const double v0 = u0 + u1, v1 = u1 + u2;
+    const double w0 = v0 + v1;
+    c[1] = 0.5 * s0, c[2] = 0.25 * t0, c[3] = 0.125 * u0, c[4] = 0.0625 * v0, c[5] = 0.03125 * w0;
 #ifdef QUILLFEN_EXACT_SSE2
-    return signsOf(_mm_set_pd(l1, c[0]), _mm_set_pd(l3, l2), _mm_set_pd(l5, l4));
+    // The right half in pairs, as the copy that takes it off the stack reads it.
+    _mm_storeu_pd(right, _mm_mul_pd(_mm_set_pd(v1, w0), _mm_set_pd(0.0625, 0.03125)));
+    _mm_storeu_pd(right + 2, _mm_mul_pd(_mm_set_pd(t3, u2), _mm_set_pd(0.25, 0.125)));
+    _mm_storeu_pd(right + 4, _mm_set_pd(b5, 0.5 * s4));
+    rightSigns = signsOf(_mm_set_pd(v1, w0), _mm_set_pd(t3, u2), _mm_set_pd(b5, s4));
+    return signsOf(_mm_set_pd(s0, b0), _mm_set_pd(u0, t0), _mm_set_pd(w0, v0));
 #else
+    right[0] = 0.03125 * w0, right[1] = 0.0625 * v1, right[2] = 0.125 * u2, right[3] = 0.25 * t3,
+    right[4] = 0.5 * s4, right[5] = b5;
+    rightSigns = signsOf(right);
     return signsOf(c);
 #endif
 }
@@ -261,7 +269,7 @@ void isolate(double* c, Isolation& iso) {
     for (;;) {
         const int v = variations(signs);
         if (v == 1) {
-            if (firstSign(signs) < 0)
+            if (firstNegative(signs))
                 addBracket(
                     iso, lo, hi,
                     BRANCHLESS ? polygonCrossing(c, signs, lo, hi) : polygonCrossing(c, lo, hi));
@@ -269,13 +277,13 @@ void isolate(double* c, Isolation& iso) {
             const double mid = 0.5 * (lo + hi);
             if (depth < MAX_DEPTH) {
                 Interval& right = stack[top++];
-                signs = halve(c, right.c);
+                signs = halve(c, right.c, right.signs);
                 right.lo = mid;
                 right.hi = hi;
                 right.depth = ++depth;
                 hi = mid;
                 // A root exactly at the split belongs to neither open half.
-                if (c[5] == 0.0 && lastSign(signs) < 0 && firstSign(signsOf(right.c)) > 0)
+                if (c[5] == 0.0 && lastSign(signs) < 0 && firstSign(right.signs) > 0)
                     addPoint(iso, mid, true);
                 continue;
             }
@@ -290,7 +298,7 @@ void isolate(double* c, Isolation& iso) {
         lo = next.lo;
         hi = next.hi;
         depth = next.depth;
-        signs = signsOf(c);
+        signs = next.signs;
     }
 }
 
@@ -457,82 +465,152 @@ inline Lanes absOf(Lanes a) {
 // anything else (a bisection, a jump to an end, f exactly zero or read at t = 0 or 1),
 // each one not done leaves with its state as it was before that step, and polish goes
 // on from there, taking the very operations the step in lanes would have taken. So the
-// roots are polish's to the bit. Returns bit k set where search k is done (its root
-// then in root[k]).
-unsigned polishInStep(const PreparedCubic& pc, const Point2* d, RootSearch* s, double* root) {
-    const Lanes dx = pair(d[0].x, d[1].x), dy = pair(d[0].y, d[1].y);
-    Lanes x = pair(s[0].x, s[1].x), lo = pair(s[0].lo, s[1].lo), hi = pair(s[0].hi, s[1].hi);
-    Lanes step = pair(s[0].step, s[1].step);
-    Lanes stepBefore = pair(s[0].stepBefore, s[1].stepBefore);
-    Lanes halleyStep = pair(s[0].halleyStep, s[1].halleyStep);
+// roots are polish's to the bit.
+struct SearchPair {
+    Lanes dx, dy, x, lo, hi, step, stepBefore, halleyStep;
+    __m128d loSeen, hiSeen;  // all ones where f was read at that end here
+    // All ones in a lane whose search is done: it idles (its x kept) while the other goes
+    // on, which costs less than handing that one to polish.
+    __m128d doneMask;
+    unsigned done;  // doneMask's bits
+    bool running;   // false once both are done or the pair has left
+    RootSearch* s;  // where a search that leaves puts its state
+    double* root;   // where a search that is done puts its root
+};
+
+inline SearchPair startPair(const Point2* d, RootSearch* s, double* root) {
+    const __m128d zero = _mm_setzero_pd();
+    return {pair(d[0].x, d[1].x),
+            pair(d[0].y, d[1].y),
+            pair(s[0].x, s[1].x),
+            pair(s[0].lo, s[1].lo),
+            pair(s[0].hi, s[1].hi),
+            pair(s[0].step, s[1].step),
+            pair(s[0].stepBefore, s[1].stepBefore),
+            pair(s[0].halleyStep, s[1].halleyStep),
+            zero,
+            zero,
+            zero,
+            0,
+            true,
+            s,
+            root};
+}
+
+// Writes back each search not done with its state before this step, and the roots of
+// the ones done; the pair stops.
+[[gnu::noinline]] void leavePair(SearchPair& p, int steps) {
+    const unsigned hiRead = static_cast<unsigned>(_mm_movemask_pd(p.hiSeen));
+    const unsigned loRead = static_cast<unsigned>(_mm_movemask_pd(p.loSeen));
+    for (int k = 0; k < 2; ++k) {
+        if ((p.done >> k & 1u) != 0) {
+            p.root[k] = lane(p.x, k);
+            continue;
+        }
+        RootSearch& s = p.s[k];
+        s = {lane(p.x, k),
+             lane(p.lo, k),
+             lane(p.hi, k),
+             lane(p.step, k),
+             lane(p.stepBefore, k),
+             lane(p.halleyStep, k),
+             steps,
+             s.loSeen || (loRead >> k & 1u) != 0,
+             s.hiSeen || (hiRead >> k & 1u) != 0};
+    }
+    p.running = false;
+}
+
+// One step of a running pair; `steps` is the number taken before it.
+[[gnu::always_inline]] inline void stepPair(const PreparedCubic& pc, SearchPair& p, int steps) {
     const Lanes two = splatLanes(2.0), tolerance = splatLanes(T_TOLERANCE);
     const Lanes quarterTolerance = splatLanes(0.25 * T_TOLERANCE);
     const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
-    __m128d loSeen = zero, hiSeen = zero;  // all ones where f was read at that end here
-    // All ones in a lane whose search is done: it idles (its x kept) while the other goes
-    // on, which costs less than handing that one to polish.
-    __m128d doneMask = zero;
-    unsigned done = 0;
-    int steps = s[0].steps;  // both start together
-    for (; steps < MAX_STEPS; ++steps) {
-        const Derivatives<Lanes> e = derivativesAt(pc, dx, dy, x, splatLanes);
-        const Lanes halley = halleyPoint(x, e, splatLanes);
-        const __m128d positive = _mm_cmpgt_pd(e.f.v, zero), negative = _mm_cmplt_pd(e.f.v, zero);
-        const Lanes newHi = blend(positive, x, hi), newLo = blend(negative, x, lo);
-        const Lanes newStep = absOf(halley - x);
-        // A read at t = 0 or 1 is polish's to judge (see there).
-        const __m128d trusted =
-            _mm_andnot_pd(_mm_or_pd(_mm_cmpeq_pd(x.v, zero), _mm_cmpeq_pd(x.v, one)),
-                          _mm_or_pd(positive, negative));
-        const __m128d accept = _mm_and_pd(
-            _mm_and_pd(trusted, lessOrEqual(newLo, halley)),
-            _mm_and_pd(lessOrEqual(halley, newHi), lessOrEqual(two * newStep, stepBefore)));
-        if (_mm_movemask_pd(_mm_or_pd(accept, doneMask)) != 3) break;
-        hi = newHi, lo = newLo;
-        hiSeen = _mm_or_pd(hiSeen, positive), loSeen = _mm_or_pd(loSeen, negative);
-        const __m128d foretold =
-            lessOrEqual(newStep * newStep * (newStep * newStep),
-                        quarterTolerance * (halleyStep * halleyStep * halleyStep));
-        const __m128d finished = _mm_or_pd(
-            foretold, _mm_or_pd(lessOrEqual(newStep, tolerance), lessOrEqual(hi - lo, tolerance)));
-        x = blend(doneMask, x, halley);
-        stepBefore = step;
-        step = newStep;
-        halleyStep = newStep;
-        doneMask = _mm_or_pd(doneMask, finished);
-        done = static_cast<unsigned>(_mm_movemask_pd(doneMask));
-        if (done == 3) {
-            ++steps;
-            break;
-        }
+    const Derivatives<Lanes> e = derivativesAt(pc, p.dx, p.dy, p.x, splatLanes);
+    const Lanes halley = halleyPoint(p.x, e, splatLanes);
+    const __m128d positive = _mm_cmpgt_pd(e.f.v, zero), negative = _mm_cmplt_pd(e.f.v, zero);
+    const Lanes newHi = blend(positive, p.x, p.hi), newLo = blend(negative, p.x, p.lo);
+    const Lanes newStep = absOf(halley - p.x);
+    // A read at t = 0 or 1 is polish's to judge (see there).
+    const __m128d trusted =
+        _mm_andnot_pd(_mm_or_pd(_mm_cmpeq_pd(p.x.v, zero), _mm_cmpeq_pd(p.x.v, one)),
+                      _mm_or_pd(positive, negative));
+    const __m128d accept = _mm_and_pd(
+        _mm_and_pd(trusted, lessOrEqual(newLo, halley)),
+        _mm_and_pd(lessOrEqual(halley, newHi), lessOrEqual(two * newStep, p.stepBefore)));
+    if (_mm_movemask_pd(_mm_or_pd(accept, p.doneMask)) != 3) [[unlikely]] {
+        leavePair(p, steps);
+        return;
     }
-    const unsigned hiRead = static_cast<unsigned>(_mm_movemask_pd(hiSeen));
-    const unsigned loRead = static_cast<unsigned>(_mm_movemask_pd(loSeen));
-    for (int k = 0; k < 2; ++k) {
-        if ((done >> k & 1u) != 0) {
-            root[k] = lane(x, k);
-            continue;
+    p.hi = newHi, p.lo = newLo;
+    p.hiSeen = _mm_or_pd(p.hiSeen, positive), p.loSeen = _mm_or_pd(p.loSeen, negative);
+    const __m128d foretold =
+        lessOrEqual(newStep * newStep * (newStep * newStep),
+                    quarterTolerance * (p.halleyStep * p.halleyStep * p.halleyStep));
+    const __m128d finished = _mm_or_pd(
+        foretold, _mm_or_pd(lessOrEqual(newStep, tolerance), lessOrEqual(p.hi - p.lo, tolerance)));
+    p.x = blend(p.doneMask, p.x, halley);
+    p.stepBefore = p.step;
+    p.step = newStep;
+    p.halleyStep = newStep;
+    p.doneMask = _mm_or_pd(p.doneMask, finished);
+    p.done = static_cast<unsigned>(_mm_movemask_pd(p.doneMask));
+    if (p.done == 3) {
+        p.root[0] = lane(p.x, 0);
+        p.root[1] = lane(p.x, 1);
+        p.running = false;
+    }
+}
+
+// Pairs stepped in one loop: a step waits on the one before (the division of Halley's
+// point most of all), and the steps of another pair fill that wait. Two pairs took about
+// a tenth off the time of each root; a third gained nothing more.
+constexpr int PAIRS_IN_STEP = 2;
+
+// 2 PAIRS_IN_STEP searches, each pair in step as above, all starting together. Returns
+// bit k set where search k is done (its root then in root[k]); the others are to be
+// finished by polish from s.
+unsigned polishPairsInStep(const PreparedCubic& pc, const Point2* d, RootSearch* s, double* root) {
+    SearchPair p[PAIRS_IN_STEP];
+    for (int k = 0; k < PAIRS_IN_STEP; ++k) p[k] = startPair(d + 2 * k, s + 2 * k, root + 2 * k);
+    int steps = s[0].steps;
+    for (; steps < MAX_STEPS; ++steps) {
+        bool any = false;
+        for (SearchPair& pair : p) {
+            if (pair.running) stepPair(pc, pair, steps);
+            any |= pair.running;
         }
-        s[k] = {lane(x, k),
-                lane(lo, k),
-                lane(hi, k),
-                lane(step, k),
-                lane(stepBefore, k),
-                lane(halleyStep, k),
-                steps,
-                s[k].loSeen || (loRead >> k & 1u) != 0,
-                s[k].hiSeen || (hiRead >> k & 1u) != 0};
+        if (!any) break;
+    }
+    unsigned done = 0;
+    for (int k = 0; k < PAIRS_IN_STEP; ++k) {
+        if (p[k].running) leavePair(p[k], steps);
+        done |= p[k].done << (2 * k);
     }
     return done;
 }
+
+// One pair alone, for the searches left over.
+unsigned polishInStep(const PreparedCubic& pc, const Point2* d, RootSearch* s, double* root) {
+    SearchPair p = startPair(d, s, root);
+    int steps = s[0].steps;  // both start together
+    for (; steps < MAX_STEPS && p.running; ++steps) stepPair(pc, p, steps);
+    if (p.running) leavePair(p, steps);
+    return p.done;
+}
 #endif
 
-// Polishes count searches, two at a time in step where SSE2 is there; d[i] = P0 - q of
-// search i's query.
+// Polishes count searches, 2 PAIRS_IN_STEP at a time in step where SSE2 is there (the
+// rest two at a time, then one); d[i] = P0 - q of search i's query.
 void polishAll(const PreparedCubic& pc, const Point2* d, RootSearch* s, double* root, int count) {
     int i = 0;
 #ifdef QUILLFEN_EXACT_SSE2
-    for (; i + 1 < count; i += 2) {
+    for (; i + 2 * PAIRS_IN_STEP <= count; i += 2 * PAIRS_IN_STEP) {
+        const unsigned done = polishPairsInStep(pc, d + i, s + i, root + i);
+        for (int k = 0; k < 2 * PAIRS_IN_STEP; ++k)
+            if ((done >> k & 1u) == 0) root[i + k] = polish(pc, d[i + k], s[i + k]);
+    }
+    for (; i + 2 <= count; i += 2) {
         const unsigned done = polishInStep(pc, d + i, s + i, root + i);
         for (int k = 0; k < 2; ++k)
             if ((done >> k & 1u) == 0) root[i + k] = polish(pc, d[i + k], s[i + k]);
@@ -666,9 +744,16 @@ void solveQuery(const PreparedCubic& pc, Query& query) {
     polishAll(pc, d, s, query.root, count);
 }
 
-// Queries started together by nearestPoints; their brackets are polished together, two
-// at a time in step whichever query each belongs to.
+// Queries started together by nearestPoints; their brackets are polished together
+// (polishAll), whichever query each belongs to. With SSE2, the more brackets there are,
+// the fewer are left over for a lone pair or the scalar loop (32 queries were about 3%
+// faster than 8); without it they go one at a time anyway, and the stack stays small
+// where it is small (the browser's).
+#ifdef QUILLFEN_EXACT_SSE2
+constexpr int BATCH_QUERIES = 32;
+#else
 constexpr int BATCH_QUERIES = 8;
+#endif
 constexpr int BATCH_BRACKETS = BATCH_QUERIES * MAX_BRACKETS;
 
 // Each query's first two brackets are copied in and its first two roots out whether
