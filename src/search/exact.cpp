@@ -39,9 +39,11 @@ constexpr int MAX_STEPS = 64;
 
 // Brackets of single - to + roots, and points offered as they are.
 struct Isolation {
-    double lo[MAX_BRACKETS];
-    double hi[MAX_BRACKETS];
-    double guess[MAX_BRACKETS];
+    // One slot more than there can be brackets: the batch's isolation writes a slot
+    // before it knows whether to count it.
+    double lo[MAX_BRACKETS + 1];
+    double hi[MAX_BRACKETS + 1];
+    double guess[MAX_BRACKETS + 1];
     int brackets;
     double point[MAX_POINTS];
     bool pointIsMinimum[MAX_POINTS];  // false for the middle of an unresolved cluster
@@ -245,10 +247,10 @@ void coefficientsOf(const PreparedCubic& pc, const Point2* d, double* c) {
 }
 
 // Depth first, the left half before the right, from an explicit stack.
-// c holds the coefficients over [0, 1] and is used up. With BRANCHLESS each bracket's
-// start is read without a branch on the signs: the batch's queries are too many for the
-// predictor to learn, where a single query repeated over a set of scenes is learnt and
-// the loop is cheaper. Both give the same number.
+// c holds the coefficients over [0, 1] and is used up. With BRANCHLESS the brackets and
+// their starts are written without a branch on the signs: the batch's queries are too
+// many for the predictor to learn, where a single query repeated over a set of scenes
+// is learnt and the branches are cheaper. Both find the same brackets and starts.
 template <bool BRANCHLESS>
 void isolate(double* c, Isolation& iso) {
     iso.brackets = 0;
@@ -268,12 +270,17 @@ void isolate(double* c, Isolation& iso) {
     Signs signs = whole;
     for (;;) {
         const int v = variations(signs);
-        if (v == 1) {
-            if (firstNegative(signs))
-                addBracket(
-                    iso, lo, hi,
-                    BRANCHLESS ? polygonCrossing(c, signs, lo, hi) : polygonCrossing(c, lo, hi));
-        } else if (v >= 2) {
+        if constexpr (BRANCHLESS) {
+            // The interval is written to the next bracket's slot whether it is one or
+            // not, and counted only when it is (one variation, - to +): f's signs at the
+            // ends of each interval are what the predictor cannot foresee.
+            const int n = iso.brackets;
+            iso.lo[n] = lo, iso.hi[n] = hi, iso.guess[n] = polygonCrossing(c, signs, lo, hi);
+            iso.brackets = n + int((v == 1) & firstNegative(signs) & (n < MAX_BRACKETS));
+        } else if (v == 1) {
+            if (firstNegative(signs)) addBracket(iso, lo, hi, polygonCrossing(c, lo, hi));
+        }
+        if (v >= 2) {
             const double mid = 0.5 * (lo + hi);
             if (depth < MAX_DEPTH) {
                 Interval& right = stack[top++];
