@@ -172,7 +172,8 @@ bool sameBits(const NearestPoint& a, const NearestPoint& b) {
 
 // The prepared curve and the batch give the single query's bits, for the scene's own
 // Q and for points around the curve (the ends, the other scenes' Q moved onto this
-// curve's scale, points on the curve), in batches of every length up to 19.
+// curve's scale, points on the curve), in batches of every length up to 69: past the
+// 32 and 64 queries the batch takes at a time with SSE2 (8 without).
 TEST_P(ExactFixture, PreparedAndBatchAnswersAreTheSingleQuerys) {
     const std::vector<FixtureScene> scenes = readFixture(GetParam());
     for (size_t i = 0; i < scenes.size(); ++i) {
@@ -180,7 +181,7 @@ TEST_P(ExactFixture, PreparedAndBatchAnswersAreTheSingleQuerys) {
         const PreparedCubic prepared = prepareCubic(s.curve);
         std::vector<Point2> queries = {s.q, s.curve.p[0], s.curve.p[3]};
         const Point2 mid = (s.curve.p[0] + s.curve.p[3]) * 0.5;
-        for (size_t k = 1; queries.size() < 3 + i % 17; ++k) {
+        for (size_t k = 1; queries.size() < 3 + i % 67; ++k) {
             const FixtureScene& other = scenes[(i + k) % scenes.size()];
             queries.push_back(mid + (other.q - other.curve.p[0]) * 0.5);
         }
