@@ -141,10 +141,12 @@ int variations(Signs s) {
 // the left half's signs and sets the right half's, both read from the registers (a load
 // of numbers just stored would wait for them).
 //
-// Level k of the construction is 2^-k times the plain sums of level k - 1, exactly (a
-// power of two commutes with rounding), so the sums are formed first and scaled at the
-// end: the signs, which decide where the isolation goes next, are known five additions
-// after c instead of five additions and five products.
+// Level k of the construction is 2^-k times the plain sums of level k - 1 (exactly, as
+// a power of two commutes with rounding, away from the subnormal numbers), so the sums
+// are formed first and each scaled once at the end: the signs, which decide where the
+// isolation goes next, are known five additions and one product after c instead of five
+// of each. They are the signs of the scaled numbers, the ones stored: a subnormal sum
+// can scale to zero.
 [[gnu::always_inline]] inline Signs halve(double* c, double* right, Signs& rightSigns) {
     const double b0 = c[0], b1 = c[1], b2 = c[2], b3 = c[3], b4 = c[4], b5 = c[5];
     const double s0 = b0 + b1, s1 = b1 + b2, s2 = b2 + b3, s3 = b3 + b4, s4 = b4 + b5;
@@ -152,16 +154,20 @@ int variations(Signs s) {
     const double u0 = t0 + t1, u1 = t1 + t2, u2 = t2 + t3;
     const double v0 = u0 + u1, v1 = u1 + u2;
     const double w0 = v0 + v1;
-    c[1] = 0.5 * s0, c[2] = 0.25 * t0, c[3] = 0.125 * u0, c[4] = 0.0625 * v0, c[5] = 0.03125 * w0;
+    const double l1 = 0.5 * s0, l2 = 0.25 * t0, l3 = 0.125 * u0, l4 = 0.0625 * v0,
+                 l5 = 0.03125 * w0;
+    c[1] = l1, c[2] = l2, c[3] = l3, c[4] = l4, c[5] = l5;
 #ifdef QUILLFEN_EXACT_SSE2
     // The right half in pairs, as the copy that takes it off the stack reads it.
-    _mm_storeu_pd(right, _mm_mul_pd(_mm_set_pd(v1, w0), _mm_set_pd(0.0625, 0.03125)));
-    _mm_storeu_pd(right + 2, _mm_mul_pd(_mm_set_pd(t3, u2), _mm_set_pd(0.25, 0.125)));
-    _mm_storeu_pd(right + 4, _mm_set_pd(b5, 0.5 * s4));
-    rightSigns = signsOf(_mm_set_pd(v1, w0), _mm_set_pd(t3, u2), _mm_set_pd(b5, s4));
-    return signsOf(_mm_set_pd(s0, b0), _mm_set_pd(u0, t0), _mm_set_pd(w0, v0));
+    const __m128d r01 = _mm_set_pd(0.0625 * v1, l5), r23 = _mm_set_pd(0.25 * t3, 0.125 * u2),
+                  r45 = _mm_set_pd(b5, 0.5 * s4);
+    _mm_storeu_pd(right, r01);
+    _mm_storeu_pd(right + 2, r23);
+    _mm_storeu_pd(right + 4, r45);
+    rightSigns = signsOf(r01, r23, r45);
+    return signsOf(_mm_set_pd(l1, b0), _mm_set_pd(l3, l2), _mm_set_pd(l5, l4));
 #else
-    right[0] = 0.03125 * w0, right[1] = 0.0625 * v1, right[2] = 0.125 * u2, right[3] = 0.25 * t3,
+    right[0] = l5, right[1] = 0.0625 * v1, right[2] = 0.125 * u2, right[3] = 0.25 * t3,
     right[4] = 0.5 * s4, right[5] = b5;
     rightSigns = signsOf(right);
     return signsOf(c);

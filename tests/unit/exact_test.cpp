@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <ostream>
 #include <random>
 #include <string>
@@ -291,6 +292,22 @@ TEST(ExactNearest, EndpointsAreExact) {
     const NearestPoint end = nearestPoint(cubicOf(ORDINARY), ORDINARY[3]);
     EXPECT_EQ(end.t, 1.0);
     EXPECT_EQ(end.distance, 0.0);
+}
+
+// De Casteljau's halving forms its sums first and scales them by powers of two; a
+// subnormal sum can scale to zero. The isolation once read its signs from the sums and
+// its starts from the scaled numbers, and the batch's start (read through the signs) then
+// differed from the single query's (read from the numbers): here f's coefficients are
+// 0, 0, -5e-324, 6, -6, -5e-323. Found by the fuzzer.
+TEST(ExactNearest, BatchIsTheSingleQueryWhereAHalvingUnderflows) {
+    const Cubic curve{{{0, 0}, {0, 0}, {1, 0}, {0, -0x0.0000000000001p-1022}}};
+    const std::array<Point2, 3> queries{{{0, -1}, {105, 0}, {0.5, 1e-300}}};
+    NearestPoint batch[queries.size()];
+    nearestPoints(prepareCubic(curve), queries, batch);
+    for (std::size_t k = 0; k < queries.size(); ++k) {
+        const NearestPoint single = nearestPoint(curve, queries[k]);
+        EXPECT_EQ(std::memcmp(&single, &batch[k], sizeof single), 0) << "query " << k;
+    }
 }
 
 }  // namespace
