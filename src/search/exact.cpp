@@ -141,12 +141,12 @@ int variations(Signs s) {
 // the left half's signs and sets the right half's, both read from the registers (a load
 // of numbers just stored would wait for them).
 //
-// Level k of the construction is 2^-k times the plain sums of level k - 1 (exactly, as
-// a power of two commutes with rounding, away from the subnormal numbers), so the sums
-// are formed first and each scaled once at the end: the signs, which decide where the
-// isolation goes next, are known five additions and one product after c instead of five
-// of each. They are the signs of the scaled numbers, the ones stored: a subnormal sum
-// can scale to zero.
+// Each level of the construction halves sums of the level before, so level k is 2^-k
+// times the same sums formed without halving (exactly, as a power of two commutes with
+// rounding, away from the subnormal numbers). The sums are formed first and each scaled
+// once at the end: the signs, which decide where the isolation goes next, are known five
+// additions and one product after c instead of five of each. They are the signs of the
+// scaled numbers, the ones stored: a subnormal sum can scale to zero.
 [[gnu::always_inline]] inline Signs halve(double* c, double* right, Signs& rightSigns) {
     const double b0 = c[0], b1 = c[1], b2 = c[2], b3 = c[3], b4 = c[4], b5 = c[5];
     const double s0 = b0 + b1, s1 = b1 + b2, s2 = b2 + b3, s3 = b3 + b4, s4 = b4 + b5;
