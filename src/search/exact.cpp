@@ -90,23 +90,22 @@ inline Signs signsOf(const double* c) {
 #endif
 }
 
+// Whether the first nonzero coefficient is negative, without a branch on the signs.
+inline bool firstNegative(Signs s) {
+    const unsigned nonzero = s.negative | s.positive;
+    return (s.negative & (nonzero & (~nonzero + 1u))) != 0;
+}
+
 // Sign of the first / last nonzero coefficient (0 when all are zero).
 int firstSign(Signs s) {
-    const unsigned nonzero = s.negative | s.positive;
-    if (nonzero == 0) return 0;
-    return (s.negative & (nonzero & (~nonzero + 1u))) != 0 ? -1 : 1;
+    if ((s.negative | s.positive) == 0) return 0;
+    return firstNegative(s) ? -1 : 1;
 }
 int lastSign(Signs s) {
     const unsigned nonzero = s.negative | s.positive;
     if (nonzero == 0) return 0;
     const unsigned highest = 1u << (std::bit_width(nonzero) - 1);
     return (s.negative & highest) != 0 ? -1 : 1;
-}
-
-// Whether the first nonzero coefficient is negative, without a branch on the signs.
-inline bool firstNegative(Signs s) {
-    const unsigned nonzero = s.negative | s.positive;
-    return (s.negative & (nonzero & (~nonzero + 1u))) != 0;
 }
 
 // Sign variations of six signs given as bit sets, zeros skipped, worked out once for
@@ -156,19 +155,18 @@ int variations(Signs s) {
     const double w0 = v0 + v1;
     const double l1 = 0.5 * s0, l2 = 0.25 * t0, l3 = 0.125 * u0, l4 = 0.0625 * v0,
                  l5 = 0.03125 * w0;
+    const double r1 = 0.0625 * v1, r2 = 0.125 * u2, r3 = 0.25 * t3, r4 = 0.5 * s4;  // r0 = l5
     c[1] = l1, c[2] = l2, c[3] = l3, c[4] = l4, c[5] = l5;
 #ifdef QUILLFEN_EXACT_SSE2
     // The right half in pairs, as the copy that takes it off the stack reads it.
-    const __m128d r01 = _mm_set_pd(0.0625 * v1, l5), r23 = _mm_set_pd(0.25 * t3, 0.125 * u2),
-                  r45 = _mm_set_pd(b5, 0.5 * s4);
+    const __m128d r01 = _mm_set_pd(r1, l5), r23 = _mm_set_pd(r3, r2), r45 = _mm_set_pd(b5, r4);
     _mm_storeu_pd(right, r01);
     _mm_storeu_pd(right + 2, r23);
     _mm_storeu_pd(right + 4, r45);
     rightSigns = signsOf(r01, r23, r45);
     return signsOf(_mm_set_pd(l1, b0), _mm_set_pd(l3, l2), _mm_set_pd(l5, l4));
 #else
-    right[0] = l5, right[1] = 0.0625 * v1, right[2] = 0.125 * u2, right[3] = 0.25 * t3,
-    right[4] = 0.5 * s4, right[5] = b5;
+    right[0] = l5, right[1] = r1, right[2] = r2, right[3] = r3, right[4] = r4, right[5] = b5;
     rightSigns = signsOf(right);
     return signsOf(c);
 #endif
@@ -580,12 +578,13 @@ inline SearchPair startPair(const Point2* d, RootSearch* s, double* root) {
 // a tenth off the time of each root; a third gained nothing more.
 constexpr int PAIRS_IN_STEP = 2;
 
-// 2 PAIRS_IN_STEP searches, each pair in step as above, all starting together. Returns
-// bit k set where search k is done (its root then in root[k]); the others are to be
-// finished by polish from s.
-unsigned polishPairsInStep(const PreparedCubic& pc, const Point2* d, RootSearch* s, double* root) {
-    SearchPair p[PAIRS_IN_STEP];
-    for (int k = 0; k < PAIRS_IN_STEP; ++k) p[k] = startPair(d + 2 * k, s + 2 * k, root + 2 * k);
+// 2 PAIRS searches, each pair in step as above, all starting together. Returns bit k
+// set where search k is done (its root then in root[k]); the others are to be finished
+// by polish from s.
+template <int PAIRS>
+unsigned polishInStep(const PreparedCubic& pc, const Point2* d, RootSearch* s, double* root) {
+    SearchPair p[PAIRS];
+    for (int k = 0; k < PAIRS; ++k) p[k] = startPair(d + 2 * k, s + 2 * k, root + 2 * k);
     int steps = s[0].steps;
     for (; steps < MAX_STEPS; ++steps) {
         bool any = false;
@@ -596,20 +595,19 @@ unsigned polishPairsInStep(const PreparedCubic& pc, const Point2* d, RootSearch*
         if (!any) break;
     }
     unsigned done = 0;
-    for (int k = 0; k < PAIRS_IN_STEP; ++k) {
+    for (int k = 0; k < PAIRS; ++k) {
         if (p[k].running) leavePair(p[k], steps);
         done |= p[k].done << (2 * k);
     }
     return done;
 }
 
-// One pair alone, for the searches left over.
-unsigned polishInStep(const PreparedCubic& pc, const Point2* d, RootSearch* s, double* root) {
-    SearchPair p = startPair(d, s, root);
-    int steps = s[0].steps;  // both start together
-    for (; steps < MAX_STEPS && p.running; ++steps) stepPair(pc, p, steps);
-    if (p.running) leavePair(p, steps);
-    return p.done;
+// 2 PAIRS searches in step, those that leave the lanes finished by polish.
+template <int PAIRS>
+void polishGroup(const PreparedCubic& pc, const Point2* d, RootSearch* s, double* root) {
+    const unsigned done = polishInStep<PAIRS>(pc, d, s, root);
+    for (int k = 0; k < 2 * PAIRS; ++k)
+        if ((done >> k & 1u) == 0) root[k] = polish(pc, d[k], s[k]);
 }
 #endif
 
@@ -618,16 +616,9 @@ unsigned polishInStep(const PreparedCubic& pc, const Point2* d, RootSearch* s, d
 void polishAll(const PreparedCubic& pc, const Point2* d, RootSearch* s, double* root, int count) {
     int i = 0;
 #ifdef QUILLFEN_EXACT_SSE2
-    for (; i + 2 * PAIRS_IN_STEP <= count; i += 2 * PAIRS_IN_STEP) {
-        const unsigned done = polishPairsInStep(pc, d + i, s + i, root + i);
-        for (int k = 0; k < 2 * PAIRS_IN_STEP; ++k)
-            if ((done >> k & 1u) == 0) root[i + k] = polish(pc, d[i + k], s[i + k]);
-    }
-    for (; i + 2 <= count; i += 2) {
-        const unsigned done = polishInStep(pc, d + i, s + i, root + i);
-        for (int k = 0; k < 2; ++k)
-            if ((done >> k & 1u) == 0) root[i + k] = polish(pc, d[i + k], s[i + k]);
-    }
+    for (; i + 2 * PAIRS_IN_STEP <= count; i += 2 * PAIRS_IN_STEP)
+        polishGroup<PAIRS_IN_STEP>(pc, d + i, s + i, root + i);
+    for (; i + 2 <= count; i += 2) polishGroup<1>(pc, d + i, s + i, root + i);
 #endif
     for (; i < count; ++i) root[i] = polish(pc, d[i], s[i]);
 }
